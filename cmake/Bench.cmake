@@ -1,0 +1,1 @@
+trainsim_bench(NAME bench_engine SOURCES bench/bench_engine.cpp DEPS engine_core)

@@ -1,0 +1,53 @@
+# Modules, lowest layer first. Dependencies point downward only:
+# app -> game -> kits/sdk -> engine. Each module is one folder of concern.
+
+# --- engine ---
+trainsim_module(NAME engine_core DIR src/engine/core
+  DEPS nlohmann_json::nlohmann_json Threads::Threads)
+trainsim_module(NAME engine_io DIR src/engine/io
+  DEPS engine_core PkgConfig::LIBZIP PkgConfig::SNDFILE)
+target_include_directories(engine_io PUBLIC ${STB_INCLUDE_DIR})
+trainsim_module(NAME engine_net DIR src/engine/net
+  DEPS engine_core CURL::libcurl)
+target_include_directories(engine_net PUBLIC ${HTTPLIB_INCLUDE_DIR})
+trainsim_module(NAME engine_render DIR src/engine/render DEPS engine_io)
+trainsim_module(NAME engine_physics DIR src/engine/physics DEPS engine_core)
+trainsim_module(NAME engine_anim DIR src/engine/anim DEPS engine_core)
+trainsim_module(NAME engine_ui DIR src/engine/ui DEPS engine_io engine_render)
+trainsim_module(NAME engine_audio DIR src/engine/audio DEPS engine_io)
+
+# --- SDK stand-ins ---
+trainsim_module(NAME sdk_android DIR src/sdk/android DEPS engine_core)
+
+# --- kits ---
+trainsim_module(NAME kits_haptics DIR src/kits/haptics DEPS engine_core)
+trainsim_module(NAME kits_tween DIR src/kits/tween DEPS engine_ui engine_render)
+trainsim_module(NAME kits_railroad DIR src/kits/railroad
+  DEPS engine_physics engine_render engine_ui engine_anim)
+
+# --- the game ---
+trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
+trainsim_module(NAME game_core_net DIR src/game/core/net DEPS engine_net engine_io game_core_files)
+trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_ui)
+trainsim_module(NAME game_services_ads DIR src/game/services/ads DEPS engine_ui)
+trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
+trainsim_module(NAME game_core_ui DIR src/game/core/ui
+  DEPS engine_ui kits_tween kits_haptics sdk_android game_core_audio)
+trainsim_module(NAME game_core_economy DIR src/game/core/economy
+  DEPS game_core_ui game_services_ads)
+trainsim_module(NAME game_driving_audio DIR src/game/driving/audio DEPS engine_audio kits_railroad)
+trainsim_module(NAME game_driving_train DIR src/game/driving/train
+  DEPS kits_railroad kits_tween game_core_files game_core_net game_core_ui game_core_economy game_driving_audio)
+trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates DEPS game_core_ui game_core_economy)
+trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes DEPS game_driving_train)
+trainsim_module(NAME game_scenes DIR src/game/scenes/boot
+  DEPS game_scenes_templates game_scenes_routes)
+
+# Every game module, for the executables and the scenario tests.
+set(TRAINSIM_GAME_MODULES
+  game_core_files game_core_net game_flow_settings game_services_ads game_core_audio game_core_ui
+  game_core_economy game_driving_audio game_driving_train game_scenes_templates game_scenes_routes
+  game_scenes)
+
+# --- executables ---
+include(cmake/App.cmake)

@@ -1,0 +1,134 @@
+#include "app/cli/CommandLine.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "app/desktop/Desktop.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "game/scenes/boot/GameScenes.h"
+
+namespace app {
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+template <class T>
+bool ParseInt(const std::string& s, T& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: trainsim [options]\n"
+         "       trainsim serve [--port N] [--content DIR]\n"
+         "\n"
+         "Options:\n"
+         "  --help              show this text\n"
+         "  --version           print the version\n"
+         "  --data-dir DIR      keep saved progress, downloads and logs in DIR\n"
+         "                      (default $XDG_DATA_HOME/trainsim or ~/.local/share/trainsim)\n"
+         "  --assets DIR        the shipped assets folder\n"
+         "  --headless          run without a window, as fast as the CPU allows\n"
+         "  --seconds N         stop after N simulated seconds\n"
+         "  --seed N            seed the random source (reproducible runs)\n"
+         "  --server URL        the content server (default: a local server started in-process)\n"
+         "  --config FILE       read settings from FILE\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
+  CommandLine cl;
+  auto fail = [&](const std::string& m) -> std::optional<CommandLine> {
+    if (error) *error = m;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--version") cl.version = true;
+    else if (a == "--headless") cl.headless = true;
+    else if (a == "serve" && i == 0) cl.serve = true;
+    else if (a == "--data-dir") {
+      if (!value(cl.dataDir) || cl.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--assets") {
+      if (!value(cl.assetsDir) || cl.assetsDir.empty()) return fail("--assets needs a folder");
+    } else if (a == "--server") {
+      if (!value(cl.server) || cl.server.empty()) return fail("--server needs an address");
+    } else if (a == "--config") {
+      if (!value(cl.configFile) || cl.configFile.empty()) return fail("--config needs a file");
+    } else if (a == "--content") {
+      if (!value(cl.contentDir) || cl.contentDir.empty()) return fail("--content needs a folder");
+    } else if (a == "--seconds") {
+      double d;
+      if (!value(v) || !ParseDouble(v, d)) return fail("--seconds needs a number of seconds (0 or more)");
+      cl.seconds = d;
+    } else if (a == "--seed") {
+      unsigned long long s;
+      if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number");
+      cl.seed = s;
+    } else if (a == "--port") {
+      int p;
+      if (!value(v) || !ParseInt(v, p) || p < 0 || p > 65535) return fail("--port needs a port number (0-65535)");
+      cl.port = p;
+    } else {
+      return fail("unknown option: " + a);
+    }
+  }
+  return cl;
+}
+
+int RunTrainsim(const std::vector<std::string>& args) {
+  std::string error;
+  auto parsed = ParseCommandLine(args, &error);
+  if (!parsed) {
+    std::cerr << "trainsim: " << error << "\n\n" << UsageText();
+    return 2;
+  }
+  CommandLine& cl = *parsed;
+  if (cl.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "trainsim " << engine::Application::version() << "\n";
+    return 0;
+  }
+
+  engine::EngineOptions options;
+  options.dataDir = cl.dataDir;
+  options.assetsDir = cl.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(cl.assetsDir);
+  bool windowed = !cl.headless && desktop::IsAvailable();
+  options.headless = !windowed;
+  options.seed = cl.seed.value_or(0);
+  engine::Engine eng(options);
+
+  game::RegisterGameScenes();
+  engine::SceneManager::LoadScene(0);
+
+  if (windowed) return desktop::Run(eng, cl.seconds);
+  if (cl.seconds) {
+    eng.RunFor(*cl.seconds);
+  } else {
+    eng.RunRealtime();
+  }
+  return 0;
+}
+
+}  // namespace app

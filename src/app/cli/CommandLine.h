@@ -1,0 +1,34 @@
+// The trainsim command line: what was asked for, parsed apart from running it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  std::string dataDir;         // --data-dir DIR
+  std::string assetsDir;       // --assets DIR (the shipped assets folder)
+  bool headless = false;       // --headless: stepped, no window
+  std::optional<double> seconds;  // --seconds N: stop after N simulated seconds
+  std::optional<unsigned long long> seed;  // --seed N
+  std::string server;          // --server URL: the maker's server (default: in-process local server)
+  std::string configFile;      // --config FILE
+  // Subcommand "serve": run the local content server only.
+  bool serve = false;
+  int port = 0;                // --port N (serve)
+  std::string contentDir;      // --content DIR (serve)
+};
+
+// Parses argv (without the program name). On a bad option returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+
+std::string UsageText();
+
+// Runs the game as the command line asks; returns the process exit code.
+int RunTrainsim(const std::vector<std::string>& args);
+
+}  // namespace app

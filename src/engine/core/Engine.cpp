@@ -1,0 +1,179 @@
+#include "engine/core/Engine.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/core/detail/EngineState.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+std::filesystem::path ResolveDataFolder(const std::filesystem::path& explicitDir) {
+  if (!explicitDir.empty()) return explicitDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "trainsim";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "trainsim";
+  return std::filesystem::current_path() / "trainsim-data";
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  previous_ = g_current;
+  g_current = this;
+  dataDir_ = ResolveDataFolder(options_.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_ / "logs", ec);
+  Debug::SetConsoleEcho(options_.logToConsole);
+  if (options_.logToFile) Debug::SetLogFile((dataDir_ / "logs" / "trainsim.log").string());
+  if (options_.clock) Clock::SetCurrent(options_.clock);
+  Random::InitState(options_.seed != 0 ? options_.seed
+                                       : static_cast<std::uint64_t>(
+                                             std::chrono::steady_clock::now().time_since_epoch().count()));
+  detail::AppState& app = detail::App();
+  app = detail::AppState{};
+  app.dataPath = dataDir_.string();
+  app.assetsPath = options_.assetsDir.string();
+  app.headless = options_.headless;
+  detail::MarkMainThread();
+  detail::ClearMainThreadQueue();
+  Input::ResetAll();
+  world_ = std::make_unique<World>(*this);
+}
+
+Engine::~Engine() {
+  world_.reset();  // every OnDisable/OnDestroy runs while services still exist
+  detail::FlushPrefsOnShutdown(*this);
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  detail::ClearMainThreadQueue();
+  if (options_.clock) Clock::SetCurrent(nullptr);
+  Debug::CloseLogFile();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) {
+    std::fprintf(stderr, "engine: no engine is running\n");
+    std::abort();
+  }
+  return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> fn) {
+  HookId id = ++nextHook_;
+  hooks_.push_back({phase, {id, std::move(fn)}});
+  return id;
+}
+
+void Engine::RemoveHook(HookId id) {
+  for (auto& h : hooks_)
+    if (h.second.first == id) h.second.second = nullptr;
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  size_t n = hooks_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (hooks_[i].first == phase && hooks_[i].second.second) {
+      auto fn = hooks_[i].second.second;  // a hook may add or remove hooks
+      fn();
+    }
+}
+
+void Engine::Step(double dt) {
+  if (dt < 0) dt = 0;
+  World& w = *world_;
+  inFrame_ = true;
+
+  w.phase = LoopPhase::Dispatch;
+  detail::DrainMainThreadQueue();
+  RunHooks(FramePhase::FrameStart);
+
+  w.phase = LoopPhase::Input;
+  Input::BeginFrame();
+  w.frameCount++;
+  w.unscaledDeltaTime = static_cast<float>(dt);
+  w.deltaTime = static_cast<float>(dt * w.timeScale);
+  w.time += w.deltaTime;
+  w.unscaledTime += dt;
+
+  w.phase = LoopPhase::Fixed;
+  w.fixedAccumulator += w.deltaTime;
+  while (w.fixedAccumulator + 1e-9 >= w.fixedDeltaTime && w.timeScale > 0) {
+    w.fixedAccumulator -= w.fixedDeltaTime;
+    w.fixedTime += w.fixedDeltaTime;
+    w.inFixedStep = true;
+    w.RunFixedUpdate();
+    RunHooks(FramePhase::PhysicsStep);
+    w.inFixedStep = false;
+  }
+
+  w.phase = LoopPhase::Update;
+  w.RunStarts();
+  w.RunUpdate();
+
+  w.phase = LoopPhase::Routines;
+  w.ResumeRoutines(false);
+
+  w.phase = LoopPhase::Tweens;
+  RunHooks(FramePhase::Tweens);
+
+  w.phase = LoopPhase::LateUpdate;
+  w.RunLateUpdate();
+  RunHooks(FramePhase::Draw);
+
+  w.phase = LoopPhase::EndOfFrame;
+  w.ResumeRoutines(true);
+
+  w.phase = LoopPhase::Cleanup;
+  w.FireDelayedDestroys();
+  w.SweepDestroyed();
+  w.AdvanceSceneLoads();
+  RunHooks(FramePhase::FrameEnd);
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](auto& h) { return !h.second.second; }), hooks_.end());
+
+  w.phase = LoopPhase::Idle;
+  inFrame_ = false;
+}
+
+void Engine::RunFor(double seconds) {
+  double end = world_->unscaledTime + seconds - 1e-9;
+  while (world_->unscaledTime < end && !quitRequested_) Step(steppedDt);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& pred, double maxSeconds) {
+  if (pred()) return true;
+  double end = world_->unscaledTime + maxSeconds - 1e-9;
+  while (world_->unscaledTime < end && !quitRequested_) {
+    Step(steppedDt);
+    if (pred()) return true;
+  }
+  return pred();
+}
+
+void Engine::RunRealtime(const std::function<bool()>& keepRunning) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (!quitRequested_) {
+    int fps = Application::targetFrameRate();
+    if (fps <= 0) fps = 60;
+    auto frame = std::chrono::duration<double>(1.0 / fps);
+    auto now = clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    Step(std::min(dt, 0.1));  // a long stall (debugger, suspend) is not replayed as one huge step
+    if (keepRunning && !keepRunning()) break;
+    auto spent = clock::now() - now;
+    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Template members of GameObject and Component. Included from GameObject.h.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace detail {
+// Every game object not yet freed, in creation order (destroyed-but-not-freed ones excluded).
+std::vector<GameObject*> LiveObjects();
+}  // namespace detail
+
+template <class T>
+GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
+  static_assert(std::is_base_of_v<Transform, T>);
+  return CreateInternal(std::move(name), parent, std::make_unique<T>());
+}
+
+template <class T, class... A>
+T* GameObject::AddComponent(A&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<A>(args)...);
+  T* raw = c.get();
+  AttachComponent(std::move(c));
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (c->IsAlive())
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (c->IsAlive())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  std::vector<GameObject*> all;
+  CollectInChildren(all, includeInactive);
+  for (GameObject* g : all)
+    if (T* t = g->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<GameObject*> all;
+  CollectInChildren(all, includeInactive);
+  std::vector<T*> out;
+  for (GameObject* g : all)
+    for (T* t : g->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (Transform* t = transform_; t; t = t->parent())
+    if (T* c = t->gameObject()->template GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+  return gameObject_->GetComponentsInChildren<T>(inc);
+}
+template <class T, class... A> T* Component::AddComponent(A&&... args) {
+  return gameObject_->AddComponent<T>(std::forward<A>(args)...);
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+  for (GameObject* g : detail::LiveObjects()) {
+    if (!includeInactive && !g->activeInHierarchy()) continue;
+    if (T* t = g->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  for (GameObject* g : detail::LiveObjects()) {
+    if (!includeInactive && !g->activeInHierarchy()) continue;
+    for (T* t : g->GetComponents<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace engine

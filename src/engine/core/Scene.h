@@ -1,0 +1,93 @@
+// Scenes and their loading. The build list holds the scenes by index: 0 the boot scene,
+// 1 "UI", then the named scenes. A builder function creates a scene's objects; the engine then
+// runs Awake/OnEnable over the finished tree when the scene activates.
+//
+// Loading: a single-mode load destroys every object of the active scene (not the persistent
+// ones made with DontDestroyOnLoad) and activates the new scene.
+//  - LoadScene builds and activates at the end of the current frame (at once when no frame is
+//    running, as at start-up).
+//  - LoadSceneAsync builds in a later frame; progress then stands at 0.9 and, while
+//    allowSceneActivation is false, holds there. Once allowed, the scene activates at the end
+//    of a frame, progress becomes 1 and isDone true.
+//  - A load started while another has not yet activated supersedes it: the older operation
+//    ends at once as cancelled (isDone true, cancelled true, its scene never activates). So two
+//    scenes never activate from two held loads, and a retry after a time-out replaces the held
+//    attempt instead of queueing behind it.
+//  - A name or index not in the build list fails cleanly: an error log and an operation that
+//    is done with failed true. A name is never turned into a path.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+ public:
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  bool isLoaded() const { return loaded_; }
+  // Root objects of this scene, in creation order.
+  std::vector<GameObject*> GetRootGameObjects() const;
+
+ private:
+  friend class SceneManager;
+  friend class World;
+  std::string name_;
+  int buildIndex_ = -1;
+  bool loaded_ = false;
+  long long handle_ = 0;
+};
+
+// What GetActiveScene returns: a value that stays valid after the scene is gone.
+struct SceneInfo {
+  std::string name;
+  int buildIndex = -1;
+};
+
+class AsyncOperation : public PendingOperation {
+ public:
+  float progress = 0.0f;
+  bool allowSceneActivation = true;
+  bool isDone = false;
+  bool failed = false;     // unknown scene
+  bool cancelled = false;  // superseded by a newer load
+  std::string sceneName;
+  int buildIndex = -1;
+
+  bool IsDone() const override { return isDone; }
+  // Fired once when the operation ends (activated, failed or cancelled).
+  std::function<void(AsyncOperation&)> completed;
+};
+
+using SceneBuilder = std::function<void()>;
+
+class SceneManager {
+ public:
+  // The build list. Adding a name again replaces that entry's builder.
+  static void AddToBuild(const std::string& name, SceneBuilder builder);
+  static void ClearBuildList();
+  static int sceneCountInBuildSettings();
+  static std::string GetSceneNameByBuildIndex(int index);
+
+  static std::shared_ptr<AsyncOperation> LoadScene(const std::string& name);
+  static std::shared_ptr<AsyncOperation> LoadScene(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+
+  static SceneInfo GetActiveScene();
+  // The scene that receives newly created root objects.
+  static Scene* activeScene();
+
+  // Raised after a scene has activated (its Awake/OnEnable done).
+  static Event<const SceneInfo&>& sceneLoaded();
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "game/scenes/routes/RouteScenes.h"
+
+namespace game {
+
+void RegisterRouteScenes() {}
+
+}  // namespace game

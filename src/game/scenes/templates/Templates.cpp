@@ -1,0 +1,7 @@
+#include "game/scenes/templates/Templates.h"
+
+namespace game {
+
+void RegisterBuiltInTemplates() {}
+
+}  // namespace game
