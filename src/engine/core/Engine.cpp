@@ -106,6 +106,7 @@ void Engine::Step(double dt) {
   w.unscaledTime += dt;
 
   w.phase = LoopPhase::Fixed;
+  w.RunStarts();  // Start comes before a component's first FixedUpdate as well as its first Update
   w.fixedAccumulator += w.deltaTime;
   while (w.fixedAccumulator + 1e-9 >= w.fixedDeltaTime && w.timeScale > 0) {
     w.fixedAccumulator -= w.fixedDeltaTime;

@@ -22,6 +22,14 @@ void Guarded(const char* what, Component* c, F&& f) {
   }
 }
 
+void CancelChain(Routine::Handle h) {
+  while (h) {
+    auto& p = h.promise();
+    if (p.operation && !p.operation->IsDone()) p.operation->Cancel();
+    h = (p.waitKind == detail::WaitKind::Nested) ? p.child : Routine::Handle{};
+  }
+}
+
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
   for (Transform* t : go->transform()->children()) CollectSubtree(t->gameObject(), out);
@@ -175,6 +183,7 @@ void World::MarkDestroyed(Object* obj) {
       for (auto& c : g->components_) c->MarkDead();
     }
     destroyQueue_.push_back(go);
+    StopRoutinesOfDead();
     return;
   }
   if (auto* t = dynamic_cast<Transform*>(obj)) {
@@ -184,6 +193,17 @@ void World::MarkDestroyed(Object* obj) {
   }
   obj->MarkDead();
   destroyQueue_.push_back(obj);
+  StopRoutinesOfDead();
+}
+
+// Stops at once (cancelling what they wait on) the routines whose owner was just destroyed;
+// their frames are freed at the next safe point.
+void World::StopRoutinesOfDead() {
+  for (auto& s : routines_)
+    if (!s->stopped && !s->owner) {
+      s->stopped = true;
+      if (s->root && !s->root.done()) CancelChain(s->root);
+    }
 }
 
 void World::DestroyLater(Object* obj, float delay) {
@@ -397,15 +417,6 @@ RoutineHandle World::StartRoutine(Component* owner, Routine r) {
   return h;
 }
 
-namespace {
-void CancelChain(Routine::Handle h) {
-  while (h) {
-    auto& p = h.promise();
-    if (p.operation && !p.operation->IsDone()) p.operation->Cancel();
-    h = (p.waitKind == detail::WaitKind::Nested) ? p.child : Routine::Handle{};
-  }
-}
-}  // namespace
 
 void World::StopRoutine(RoutineHandle h) {
   if (!h) return;

@@ -55,6 +55,7 @@ class World {
   void StopRoutine(RoutineHandle h);
   void StopRoutinesOf(Component* owner);
   void StopRoutinesUnder(GameObject* root);
+  void StopRoutinesOfDead();
   bool IsRoutineRunning(RoutineHandle h) const;
   void ResumeRoutines(bool endOfFrame);
   size_t routineCount() const { return routines_.size(); }

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "engine/core/GameObject.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Rotation, EulerAnglesReadBackInZeroTo360) {
+  struct Case {
+    Vector3 in, out;
+  };
+  for (auto c : {Case{{0, 90, 0}, {0, 90, 0}}, Case{{0, -90, 0}, {0, 270, 0}}, Case{{30, 45, 10}, {30, 45, 10}},
+                 Case{{-20, 370, 0}, {340, 10, 0}}, Case{{0, 0, 180}, {0, 0, 180}}}) {
+    ExpectNear(Quaternion::Euler(c.in).eulerAngles(), c.out, 0.05f);
+  }
+  // Yaw of 90 turns forward (+Z) to +X.
+  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+}
+
+TEST_F(EngineTest, ChildFollowsParentInWorldSpace) {
+  auto* parent = GameObject::Create("Loco");
+  auto* child = GameObject::Create("Cab", parent->transform());
+  child->transform()->SetLocalPosition({0, 2, 5});
+  parent->transform()->SetPosition({100, 0, 0});
+  parent->transform()->SetEulerAngles({0, 90, 0});
+  ExpectNear(child->transform()->position(), {105, 2, 0});
+  child->transform()->SetPosition({100, 0, 10});
+  ExpectNear(child->transform()->localPosition(), {-10, 0, 0});
+  EXPECT_EQ(parent->transform()->Find("Cab"), child->transform());
+  EXPECT_EQ(child->transform()->path(), "Loco/Cab");
+}
+
+TEST_F(EngineTest, ReparentingKeepsWorldPositionWhenAsked) {
+  auto* a = GameObject::Create("A");
+  a->transform()->SetPosition({10, 0, 0});
+  auto* b = GameObject::Create("B");
+  b->transform()->SetPosition({3, 0, 0});
+  b->transform()->SetParent(a->transform());
+  ExpectNear(b->transform()->position(), {3, 0, 0});
+  ExpectNear(b->transform()->localPosition(), {-7, 0, 0});
+  auto* c = GameObject::Create("C");
+  c->transform()->SetLocalPosition({1, 0, 0});
+  c->transform()->SetParent(a->transform(), false);
+  ExpectNear(c->transform()->position(), {11, 0, 0});
+}
+
+TEST_F(EngineTest, DestroyedRefReadsEmptyAndFindSkipsIt) {
+  auto* go = GameObject::Create("Gone");
+  Ref<GameObject> r = go;
+  Ref<Transform> t = go->transform();
+  Destroy(go);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(t);
+  EXPECT_EQ(GameObject::Find("Gone"), nullptr);
+  Step();
+  EXPECT_FALSE(r);
+}
