@@ -39,14 +39,16 @@ trainsim_module(NAME game_driving_audio DIR src/game/driving/audio DEPS engine_a
 trainsim_module(NAME game_driving_train DIR src/game/driving/train
   DEPS kits_railroad kits_tween game_core_files game_core_net game_core_ui game_core_economy game_driving_audio)
 trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates DEPS game_core_ui game_core_economy)
-trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes DEPS game_driving_train)
+trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
+  DEPS game_driving_train game_services_ads)
+trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes DEPS game_driving_train game_driving_controls)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes)
 
 # Every game module, for the executables and the scenario tests.
 set(TRAINSIM_GAME_MODULES
   game_core_files game_core_net game_flow_settings game_services_ads game_core_audio game_core_ui
-  game_core_economy game_driving_audio game_driving_train game_scenes_templates game_scenes_routes
+  game_core_economy game_driving_audio game_driving_train game_driving_controls game_scenes_templates game_scenes_routes
   game_scenes)
 
 # --- executables ---

@@ -10,7 +10,8 @@ foreach(pair
     "game_core_files;game/core/files" "game_core_net;game/core/net" "game_flow_settings;game/flow/settings"
     "game_services_ads;game/services/ads" "game_core_audio;game/core/audio" "game_core_ui;game/core/ui"
     "game_core_economy;game/core/economy" "game_driving_audio;game/driving/audio"
-    "game_driving_train;game/driving/train" "game_scenes_templates;game/scenes/templates"
+    "game_driving_train;game/driving/train" "game_driving_controls;game/driving/controls"
+    "game_scenes_templates;game/scenes/templates"
     "game_scenes_routes;game/scenes/routes" "game_scenes;game/scenes/boot" "app_cli;app/cli"
     "app_desktop;app/desktop")
   list(GET pair 0 mod)
