@@ -1,0 +1,8 @@
+#include "game/services/ads/AdsManager.h"
+
+namespace KestovarStudio::Ads {
+
+// No banner exists yet: showing it is a no-op until the banner ads are built.
+void AdsManager::ShowBannerAd() {}
+
+}  // namespace KestovarStudio::Ads
