@@ -1,0 +1,33 @@
+// The saved horn and track-sound records: elements of the store's record lists and the packs
+// the hand-off record tells the route scene to use. Members are written in this order, enums as
+// their numbers.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/driving/train/TrainTypes.h"
+
+struct HornSfxModel {
+  std::string bundleName;  // file name of a horn pack bundle
+  LocomotiveType locomotiveType = LocomotiveType::Wap7;
+  bool isApply = false;
+
+  HornSfxModel() = default;
+  HornSfxModel(std::string bundleName_, LocomotiveType type, bool apply)
+      : bundleName(std::move(bundleName_)), locomotiveType(type), isApply(apply) {}
+};
+
+struct CoachSfxModel {
+  std::string bundleName;  // file name of a track-sound bundle
+  kestovarstudio::Trains::Coach::CoachType CoachType = kestovarstudio::Trains::Coach::CoachType::NONE;
+  bool isApply = false;
+
+  CoachSfxModel() = default;
+  CoachSfxModel(std::string bundleName_, kestovarstudio::Trains::Coach::CoachType type, bool apply)
+      : bundleName(std::move(bundleName_)), CoachType(type), isApply(apply) {}
+};
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(HornSfxModel, bundleName, locomotiveType, isApply)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(CoachSfxModel, bundleName, CoachType, isApply)

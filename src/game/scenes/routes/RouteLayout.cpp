@@ -1,0 +1,264 @@
+#include "game/scenes/routes/RouteLayout.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+
+using engine::Vector3;
+using nlohmann::json;
+
+namespace game::routes {
+
+namespace {
+
+struct LayoutError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw LayoutError(where + ": " + what);
+}
+
+std::string Member(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+std::string Index(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
+
+const json* Find(const json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+const json& Require(const json& obj, const std::string& where, const char* key) {
+  const json* v = Find(obj, key);
+  if (!v) Fail(Member(where, key), "missing");
+  return *v;
+}
+
+float ToFloat(const json& v, const std::string& where) {
+  if (!v.is_number()) Fail(where, "expected a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d)) Fail(where, "expected a finite number");
+  return static_cast<float>(d);
+}
+
+float FloatOr(const json& obj, const std::string& where, const char* key, float fallback) {
+  const json* v = Find(obj, key);
+  return v ? ToFloat(*v, Member(where, key)) : fallback;
+}
+
+int IntOr(const json& obj, const std::string& where, const char* key, int fallback) {
+  const json* v = Find(obj, key);
+  if (!v) return fallback;
+  if (!v->is_number_integer()) Fail(Member(where, key), "expected an integer");
+  return v->get<int>();
+}
+
+bool BoolOr(const json& obj, const std::string& where, const char* key, bool fallback) {
+  const json* v = Find(obj, key);
+  if (!v) return fallback;
+  if (!v->is_boolean()) Fail(Member(where, key), "expected true or false");
+  return v->get<bool>();
+}
+
+std::string StringOr(const json& obj, const std::string& where, const char* key, std::string fallback) {
+  const json* v = Find(obj, key);
+  if (!v) return fallback;
+  if (!v->is_string()) Fail(Member(where, key), "expected a string");
+  return v->get<std::string>();
+}
+
+const json& ArrayOf(const json& obj, const std::string& where, const char* key, bool required) {
+  static const json empty = json::array();
+  const json* v = Find(obj, key);
+  if (!v) {
+    if (required) Fail(Member(where, key), "missing");
+    return empty;
+  }
+  if (!v->is_array()) Fail(Member(where, key), "expected an array");
+  return *v;
+}
+
+void RequireObject(const json& v, const std::string& where) {
+  if (!v.is_object()) Fail(where, "expected an object");
+}
+
+Vector3 ToVector(const json& v, const std::string& where) {
+  if (!v.is_array() || v.size() != 3) Fail(where, "expected [x, y, z]");
+  return {ToFloat(v[0], Index(where, 0)), ToFloat(v[1], Index(where, 1)), ToFloat(v[2], Index(where, 2))};
+}
+
+Vector3 SizeOr(const json& obj, const std::string& where, Vector3 fallback) {
+  const json* v = Find(obj, "size");
+  if (!v) return fallback;
+  Vector3 s = ToVector(*v, Member(where, "size"));
+  if (s.x <= 0 || s.y <= 0 || s.z <= 0) Fail(Member(where, "size"), "every side must be above 0");
+  return s;
+}
+
+TrackPlace ReadPlace(const json& obj, const std::string& where, size_t trackCount) {
+  TrackPlace p;
+  p.track = IntOr(obj, where, "track", 0);
+  if (p.track < 0 || static_cast<size_t>(p.track) >= trackCount)
+    Fail(Member(where, "track"), "no track " + std::to_string(p.track));
+  p.at = ToFloat(Require(obj, where, "at"), Member(where, "at"));
+  if (p.at < 0) Fail(Member(where, "at"), "must not be negative");
+  p.offset = FloatOr(obj, where, "offset", 0);
+  p.height = FloatOr(obj, where, "height", 0);
+  p.yaw = FloatOr(obj, where, "yaw", 0);
+  return p;
+}
+
+RouteLayout Read(const json& root) {
+  RequireObject(root, "layout");
+  RouteLayout L;
+  const json& routeName = Require(root, "", "route");
+  if (!routeName.is_string() || routeName.get<std::string>().empty()) Fail("route", "expected a non-empty string");
+  L.route = routeName.get<std::string>();
+
+  const json& tracks = ArrayOf(root, "", "tracks", true);
+  if (tracks.empty()) Fail("tracks", "a route needs at least one track");
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    std::string w = Index("tracks", i);
+    RequireObject(tracks[i], w);
+    TrackData t;
+    t.name = StringOr(tracks[i], w, "name", "Track " + std::to_string(i));
+    const json& splines = ArrayOf(tracks[i], w, "splines", true);
+    if (splines.empty()) Fail(Member(w, "splines"), "a track needs at least one spline");
+    for (size_t j = 0; j < splines.size(); ++j) {
+      std::string ws = Index(Member(w, "splines"), j);
+      RequireObject(splines[j], ws);
+      SplineData s;
+      s.name = StringOr(splines[j], ws, "name", t.name + " " + std::to_string(j));
+      const json& pts = ArrayOf(splines[j], ws, "points", true);
+      if (pts.size() < 2) Fail(Member(ws, "points"), "a spline needs at least two points");
+      for (size_t k = 0; k < pts.size(); ++k) {
+        s.points.push_back(ToVector(pts[k], Index(Member(ws, "points"), k)));
+        if (k > 0 && Vector3::Distance(s.points[k], s.points[k - 1]) < 0.01f)
+          Fail(Index(Member(ws, "points"), k), "repeats the point before it");
+      }
+      t.splines.push_back(std::move(s));
+    }
+    L.tracks.push_back(std::move(t));
+  }
+  size_t n = L.tracks.size();
+
+  const json& train = Require(root, "", "train");
+  RequireObject(train, "train");
+  L.train.track = IntOr(train, "train", "track", 0);
+  if (L.train.track < 0 || static_cast<size_t>(L.train.track) >= n)
+    Fail("train.track", "no track " + std::to_string(L.train.track));
+  L.train.position = ToFloat(Require(train, "train", "position"), "train.position");
+  if (L.train.position < 0 || L.train.position > 1) Fail("train.position", "must lie between 0 and 1");
+
+  const json& stations = ArrayOf(root, "", "stations", false);
+  for (size_t i = 0; i < stations.size(); ++i) {
+    std::string w = Index("stations", i);
+    RequireObject(stations[i], w);
+    StationData s;
+    s.name = StringOr(stations[i], w, "name", "");
+    if (s.name.empty()) Fail(Member(w, "name"), "a station needs a name");
+    s.place = ReadPlace(stations[i], w, n);
+    s.length = FloatOr(stations[i], w, "length", s.length);
+    s.width = FloatOr(stations[i], w, "width", s.width);
+    if (s.length <= 0 || s.width <= 0) Fail(w, "length and width must be above 0");
+    s.speakers = IntOr(stations[i], w, "speakers", s.speakers);
+    if (s.speakers < 0) Fail(Member(w, "speakers"), "must not be negative");
+    L.stations.push_back(std::move(s));
+  }
+
+  const json& markers = ArrayOf(root, "", "markers", false);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    std::string w = Index("markers", i);
+    RequireObject(markers[i], w);
+    MarkerData m;
+    m.place = ReadPlace(markers[i], w, n);
+    m.station = StringOr(markers[i], w, "station", "");
+    const json& limit = Require(markers[i], w, "speedLimit");
+    if (!limit.is_number_integer()) Fail(Member(w, "speedLimit"), "expected an integer");
+    m.speedLimit = limit.get<int>();
+    if (m.speedLimit <= 0) Fail(Member(w, "speedLimit"), "must be above 0");
+    m.stopCalculatingDistance = BoolOr(markers[i], w, "stopCalculatingDistance", false);
+    const json* up = Find(markers[i], "upcoming");
+    if (up && up->is_null()) {
+      m.upcoming = -1;
+    } else if (up) {
+      if (!up->is_number_integer()) Fail(Member(w, "upcoming"), "expected a marker index or null");
+      m.upcoming = up->get<int>();
+      if (m.upcoming < 0 || static_cast<size_t>(m.upcoming) >= markers.size() || static_cast<size_t>(m.upcoming) == i)
+        Fail(Member(w, "upcoming"), "no other marker " + std::to_string(m.upcoming));
+    }
+    m.size = SizeOr(markers[i], w, m.size);
+    L.markers.push_back(std::move(m));
+  }
+
+  auto readVolume = [&](const json& v, const std::string& w, const std::string& defaultKind) {
+    RequireObject(v, w);
+    VolumeData d;
+    d.kind = StringOr(v, w, "kind", defaultKind);
+    if (d.kind.empty()) Fail(Member(w, "kind"), "a volume needs a kind");
+    d.name = StringOr(v, w, "name", d.kind);
+    d.place = ReadPlace(v, w, n);
+    d.size = SizeOr(v, w, d.size);
+    return d;
+  };
+  if (const json* te = Find(root, "tripEnd")) L.tripEnd = readVolume(*te, "tripEnd", "tripEnd");
+  const json& volumes = ArrayOf(root, "", "volumes", false);
+  for (size_t i = 0; i < volumes.size(); ++i) L.volumes.push_back(readVolume(volumes[i], Index("volumes", i), ""));
+
+  const json& nodes = ArrayOf(root, "", "cameraNodes", false);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    std::string w = Index("cameraNodes", i);
+    RequireObject(nodes[i], w);
+    CameraNodeData c;
+    c.place = ReadPlace(nodes[i], w, n);
+    c.hasYaw = Find(nodes[i], "yaw") != nullptr;
+    c.fov = FloatOr(nodes[i], w, "fov", c.fov);
+    if (c.fov <= 0 || c.fov >= 180) Fail(Member(w, "fov"), "must lie between 0 and 180");
+    c.lookAtTarget = BoolOr(nodes[i], w, "lookAtTarget", c.lookAtTarget);
+    c.fixed = BoolOr(nodes[i], w, "fixed", c.fixed);
+    L.cameraNodes.push_back(c);
+  }
+
+  const json& scenery = ArrayOf(root, "", "scenery", false);
+  for (size_t i = 0; i < scenery.size(); ++i) {
+    std::string w = Index("scenery", i);
+    RequireObject(scenery[i], w);
+    SceneryData s;
+    s.kind = StringOr(scenery[i], w, "kind", "building");
+    s.name = StringOr(scenery[i], w, "name", s.kind + " " + std::to_string(i));
+    s.place = ReadPlace(scenery[i], w, n);
+    s.size = SizeOr(scenery[i], w, s.size);
+    L.scenery.push_back(std::move(s));
+  }
+  return L;
+}
+
+}  // namespace
+
+std::optional<RouteLayout> RouteLayout::Parse(std::string_view text, std::string* error) {
+  try {
+    json root = json::parse(text);
+    return Read(root);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<RouteLayout> RouteLayout::Load(const std::filesystem::path& file, std::string* error) {
+  std::string readError;
+  auto text = engine::ReadTextFile(file, &readError);
+  if (!text) {
+    if (error) *error = readError.empty() ? "cannot be read" : readError;
+    return std::nullopt;
+  }
+  return Parse(*text, error);
+}
+
+std::filesystem::path RouteLayoutPath(const std::filesystem::path& assetsDir, const std::string& name) {
+  return assetsDir / "routes" / (name + ".json");
+}
+
+}  // namespace game::routes

@@ -1,0 +1,106 @@
+// A route layout: the data of one route scene, read from assets/routes/<Name>.json (the format
+// is described in assets/routes/README.md). Everything along the line is placed by track and
+// distance, so a layout stays consistent when its curves are edited.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace game::routes {
+
+// A spot beside a track: `at` metres along track `track`, `offset` metres to the right of the
+// direction of travel (negative: left), `height` metres up; `yaw` degrees turn it about the up
+// axis from facing along the track.
+struct TrackPlace {
+  int track = 0;
+  float at = 0;
+  float offset = 0;
+  float height = 0;
+  float yaw = 0;
+};
+
+struct SplineData {
+  std::string name;
+  std::vector<engine::Vector3> points;
+};
+
+struct TrackData {
+  std::string name;
+  std::vector<SplineData> splines;  // joined end to end
+};
+
+struct TrainStart {
+  int track = 0;
+  float position = 0;  // fraction 0..1 of the track where the locomotive stands
+};
+
+struct StationData {
+  std::string name;
+  TrackPlace place;  // middle of the platform
+  float length = 300;
+  float width = 8;
+  int speakers = 2;
+};
+
+// A speed-limit board the HUD reads when the locomotive passes it. The next station named by
+// the HUD is the station of the following marker (`upcoming`, by default the next in the list;
+// -1 for none).
+struct MarkerData {
+  TrackPlace place;
+  std::string station;
+  int speedLimit = 0;
+  bool stopCalculatingDistance = false;
+  int upcoming = -2;  // -2: the next marker in the list
+  engine::Vector3 size{10, 8, 4};
+};
+
+// A trigger volume across the track: the trip end, stations' stop zones, ad preloading, the
+// washing plant's sensor, stop zone and completion.
+struct VolumeData {
+  std::string kind;
+  std::string name;
+  TrackPlace place;
+  engine::Vector3 size{10, 8, 20};
+};
+
+struct CameraNodeData {
+  TrackPlace place;  // the node looks at the track point at `at` unless `yaw` is given
+  bool hasYaw = false;
+  float fov = 60;
+  bool lookAtTarget = true;
+  bool fixed = true;
+};
+
+struct SceneryData {
+  std::string name;
+  std::string kind;
+  TrackPlace place;
+  engine::Vector3 size{10, 10, 10};
+};
+
+struct RouteLayout {
+  std::string route;
+  std::vector<TrackData> tracks;
+  TrainStart train;
+  std::vector<StationData> stations;
+  std::vector<MarkerData> markers;
+  std::optional<VolumeData> tripEnd;
+  std::vector<VolumeData> volumes;
+  std::vector<CameraNodeData> cameraNodes;
+  std::vector<SceneryData> scenery;
+
+  // Reads a layout; on failure returns nothing and sets `error` to a message that names the
+  // member at fault ("markers[3].speedLimit: expected an integer").
+  static std::optional<RouteLayout> Parse(std::string_view text, std::string* error);
+  static std::optional<RouteLayout> Load(const std::filesystem::path& file, std::string* error);
+};
+
+// The file of the route scene `name` below the assets folder.
+std::filesystem::path RouteLayoutPath(const std::filesystem::path& assetsDir, const std::string& name);
+
+}  // namespace game::routes
