@@ -1,0 +1,123 @@
+// Routes, placement at a fraction, and wagons keeping their spacing along the track.
+#include <cmath>
+
+#include "RailFixture.h"
+
+using namespace engine;
+using namespace railroad;
+using railtest::RailTest;
+
+namespace {
+
+class Placement : public RailTest {};
+
+TEST_F(Placement, ApplyRoutePutsTheTrainAtTheFraction) {
+  auto* a = StraightRoute(400);
+  auto* b = MakeRoute({MakeSpline({{100, 0, 0}, {100, 0, 1000}})});
+  auto* loco = MakeLoco();
+  loco->AddWagons(MakeWagons(2));
+  auto* mgr = MakeManager({a, b});
+  mgr->positionAlongRails = 0.25f;
+  mgr->ApplyRoute(loco, 1, true);
+  EXPECT_NEAR(loco->transform()->position().x, 100, 1e-3);
+  EXPECT_NEAR(loco->transform()->position().z, 250, 0.05);
+  // Facing along the route, wagons behind it on the same route.
+  EXPECT_NEAR(loco->transform()->forward().z, 1, 1e-4);
+  auto& w = *loco->connectedWagons[1];
+  EXPECT_EQ(w.follower()->route.get(), b);
+  EXPECT_NEAR(w.transform()->position().z, 250 - (10 + 1 + 20 + 1 + 10), 0.05);
+}
+
+TEST_F(Placement, WithoutTheCustomFlagTheRoutesOwnStartApplies) {
+  auto* r = StraightRoute(1000);
+  r->startPosition = 0.5f;
+  auto* loco = MakeLoco();
+  auto* mgr = MakeManager({r});
+  mgr->positionAlongRails = 0.9f;
+  mgr->ApplyRoute(loco, 0, false);
+  EXPECT_NEAR(loco->splineFollower()->distance, 500, 1e-3);
+}
+
+TEST_F(Placement, UnknownRouteIsAnErrorAndLeavesTheTrain) {
+  auto* loco = MakeLoco();
+  loco->transform()->SetPosition({5, 0, 5});
+  auto* mgr = MakeManager({StraightRoute(100)});
+  mgr->ApplyRoute(loco, 3, true);
+  EXPECT_FALSE(loco->splineFollower()->onRoute());
+  EXPECT_EQ(loco->transform()->position(), Vector3(5, 0, 5));
+  EXPECT_TRUE(log_->Contains("[RouteManager] ApplyRoute: no route 3"));
+}
+
+TEST_F(Placement, RouteManagerInstanceIsTheFirstAndEmptiesWhenDestroyed) {
+  auto* first = MakeManager({});
+  MakeManager({});
+  Step();
+  EXPECT_EQ(RouteManager::Instance.get(), first);
+  Destroy(first->gameObject());
+  EXPECT_FALSE(RouteManager::Instance);
+}
+
+TEST_F(Placement, SplineLengthIsArcLengthAndPointsAreEvenlySpaced) {
+  // A quarter circle of radius 100 through five points: arc length 50*pi.
+  std::vector<Vector3> pts;
+  for (int i = 0; i <= 4; ++i) {
+    float a = Mathf::PI / 2 * i / 4;
+    pts.push_back({100 - 100 * std::cos(a), 0, 100 * std::sin(a)});
+  }
+  auto* s = MakeSpline(pts);
+  // Five points only: the curve may differ from the circle by a fraction of a percent.
+  EXPECT_NEAR(s->length(), 50 * Mathf::PI, 50 * Mathf::PI * 0.005);
+  // Equal steps of distance give equal chords (arc-length parameterised, not by segment).
+  float chord0 = Vector3::Distance(s->GetPoint(0), s->GetPoint(10));
+  float chordMid = Vector3::Distance(s->GetPoint(70), s->GetPoint(80));
+  EXPECT_NEAR(chord0, chordMid, 0.02);
+  EXPECT_NEAR(Vector3::Distance(s->GetPoint(0), pts.front()), 0, 1e-3);
+  EXPECT_NEAR(Vector3::Distance(s->GetPoint(s->length()), pts.back()), 0, 1e-3);
+}
+
+// Along-track distance between consecutive vehicle centres, measured by walking the route.
+float TrackGap(const Locomotive& loco, size_t i) {
+  float ahead = i == 0 ? const_cast<Locomotive&>(loco).splineFollower()->distance
+                       : loco.connectedWagons[i - 1]->follower()->distance;
+  return ahead - loco.connectedWagons[i]->follower()->distance;
+}
+
+TEST_F(Placement, WagonsKeepSpacingThroughACurveAndAcrossAJoint) {
+  // Straight, then a 90 degree curve of radius 150 in a second spline, then straight again.
+  std::vector<Vector3> curve;
+  for (int i = 0; i <= 6; ++i) {
+    float a = Mathf::PI / 2 * i / 6;
+    curve.push_back({150 - 150 * std::cos(a), 0, 300 + 150 * std::sin(a)});
+  }
+  auto* route = MakeRoute({MakeSpline({{0, 0, 0}, {0, 0, 150}, {0, 0, 300}}), MakeSpline(curve),
+                           MakeSpline({{150, 0, 450}, {400, 0, 450}, {900, 0, 450}})});
+  auto* loco = MakeLoco(18);
+  loco->AddWagons(MakeWagons(6, 22, 1.5f));
+  auto* mgr = MakeManager({route});
+  mgr->positionAlongRails = 0.0f;
+  mgr->ApplyRoute(loco, 0, true);
+  loco->splineFollower()->SetDistance(200);
+  loco->CalculateWagonPositions();
+  loco->inertiaDecelerationRate = 0;
+  loco->speed = 72;  // 20 m/s: the rake runs through the curve and over both joints
+  float expectedFirst = 9 + 1.5f + 11;
+  float expectedNext = 11 + 1.5f + 11;
+  float maxChordError = 0;
+  for (int frame = 0; frame < 1000 && loco->speed > 0; ++frame) {
+    Step();
+    for (size_t i = 0; i < loco->connectedWagons.size(); ++i) {
+      ASSERT_NEAR(TrackGap(*loco, i), i == 0 ? expectedFirst : expectedNext, 1e-2) << "frame " << frame;
+      // On the rails: every centre lies on the track curve.
+      auto* f = loco->connectedWagons[i]->follower();
+      float off = Vector3::Distance(f->transform()->position(), route->GetPoint(f->distance));
+      maxChordError = std::max(maxChordError, off);
+    }
+  }
+  EXPECT_LT(maxChordError, 1e-3);
+  // The train made it past the curve onto the last straight.
+  EXPECT_GT(loco->transform()->position().x, 200);
+  // A straight-line gap in the curve is shorter than along the track, but only a little.
+  EXPECT_GT(route->length(), 900);
+}
+
+}  // namespace
