@@ -17,7 +17,7 @@ class Texture2D {
  public:
   // Largest side LoadImage accepts; a file claiming more is refused before any pixel is
   // allocated, so a forged header cannot exhaust memory.
-  static constexpr int kMaxDimension = 16384;
+  static constexpr int kMaxDimension = 8192;
 
   Texture2D() = default;
   // A plain-coloured texture (white unless told otherwise). Sides below 0 count as 0.

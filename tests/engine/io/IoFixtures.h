@@ -22,6 +22,16 @@ inline engine::Bytes MakePng(int w, int h, engine::Color32 fill = {10, 20, 30, 2
   return t.EncodeToPNG();
 }
 
+// A PNG that does not compress: sizes of bundles holding it are predictable.
+inline engine::Bytes MakeNoisePng(int w, int h, unsigned seed = 1) {
+  engine::Texture2D t(w, h);
+  for (auto& b : t.pixels()) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return t.EncodeToPNG();
+}
+
 // A sine tone encoded by libsndfile in the given major format (SF_FORMAT_WAV, _OGG, _FLAC).
 inline engine::Bytes MakeSound(int format, int frames, int channels, int rate,
                                const std::filesystem::path& scratch) {
@@ -45,6 +55,43 @@ inline engine::Bytes MakeSound(int format, int frames, int channels, int rate,
 
 inline engine::Bytes MakeWav(int frames, int channels, int rate, const std::filesystem::path& scratch) {
   return MakeSound(SF_FORMAT_WAV, frames, channels, rate, scratch);
+}
+
+}  // namespace io_fixtures
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/io/BundleWriter.h"
+
+namespace io_fixtures {
+
+// Steps the engine until `done` holds. Bundle opens finish on a real worker thread, so the
+// bound is generous wall-clock time rather than a frame count.
+template <class StepFn>
+bool StepUntil(StepFn step, const std::function<bool()>& done, double wallSeconds = 60) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+inline void WriteFile(const std::filesystem::path& p, const engine::Bytes& b) {
+  std::filesystem::create_directories(p.parent_path());
+  engine::WriteFileAtomic(p, b);
+}
+inline void WriteFile(const std::filesystem::path& p, const std::string& s) {
+  WriteFile(p, engine::Bytes(s.begin(), s.end()));
+}
+
+// Packs `dir` into `out` the way trainsim-pack does; empty string on success, else the error.
+inline std::string Pack(const std::filesystem::path& dir, const std::filesystem::path& out) {
+  std::string error;
+  return engine::PackFolder(dir, out, &error) ? std::string() : error;
 }
 
 }  // namespace io_fixtures

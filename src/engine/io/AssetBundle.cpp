@@ -1,0 +1,403 @@
+#include "engine/io/AssetBundle.h"
+
+#include <zip.h>
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "engine/core/Debug.h"
+#include "engine/core/MainThread.h"
+
+namespace engine {
+
+namespace {
+
+// One background thread reads and decodes bundles, in the order they were asked for. It is
+// joined when the program ends.
+class BundleWorker {
+ public:
+  static BundleWorker& Get() {
+    static BundleWorker worker;
+    return worker;
+  }
+  void Run(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      jobs_.push_back(std::move(job));
+      if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    }
+    cv_.notify_one();
+  }
+  ~BundleWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Loop() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  std::thread thread_;
+  bool stop_ = false;
+};
+
+// Files of bundles that are open now (main thread only).
+std::set<std::string>& OpenSet() {
+  static std::set<std::string> open;
+  return open;
+}
+
+std::string KeyFor(const std::string& path) {
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+  return ec ? path : canonical.string();
+}
+
+// A manifest's file must be a relative path of plain names inside the archive.
+bool IsPlainRelativePath(const std::string& file) {
+  if (file.empty() || file.front() == '/') return false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = file.find('/', start);
+    const std::string segment = file.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!IsPlainFileName(segment)) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// Reads one entry whole into memory, refusing it when it claims more than `cap` bytes or
+// yields fewer bytes than it claims (a cut-off archive) or fails its checksum.
+bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, Bytes& out, std::string& error) {
+  const zip_int64_t idx = zip_name_locate(za, file.c_str(), 0);
+  if (idx < 0) {
+    error = "the archive has no entry '" + file + "'";
+    return false;
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    error = "entry '" + file + "' cannot be read: " + zip_strerror(za);
+    return false;
+  }
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+    error = "entry '" + file + "' is encrypted";
+    return false;
+  }
+  if (st.size > cap) {
+    error = "entry '" + file + "' is " + std::to_string(st.size) + " bytes, over the limit of " +
+            std::to_string(cap);
+    return false;
+  }
+  zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(idx), 0);
+  if (zf == nullptr) {
+    error = "entry '" + file + "' cannot be opened: " + zip_strerror(za);
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(st.size));
+  zip_uint64_t got = 0;
+  bool ok = true;
+  while (got < st.size) {
+    const zip_int64_t n = zip_fread(zf, out.data() + got, st.size - got);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    got += static_cast<zip_uint64_t>(n);
+  }
+  if (ok) {
+    // Reading past the stated end lets the library finish its checksum test.
+    std::uint8_t extra = 0;
+    if (zip_fread(zf, &extra, 1) != 0) ok = false;
+  }
+  std::string why = ok ? "" : zip_file_strerror(zf);
+  if (zip_fclose(zf) != 0 && ok) {
+    ok = false;
+    why = "checksum or stream error";
+  }
+  if (!ok) {
+    error = "entry '" + file + "' is damaged or cut short (" + why + ")";
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BundleLimits& AssetBundle::DefaultLimits() {
+  static BundleLimits limits;
+  return limits;
+}
+
+AssetBundle::~AssetBundle() {
+  if (!key_.empty()) OpenSet().erase(key_);
+}
+
+bool AssetBundle::Register(const std::string& path) {
+  const std::string key = KeyFor(path);
+  if (!OpenSet().insert(key).second) return false;
+  key_ = key;
+  return true;
+}
+
+int AssetBundle::OpenCount() { return static_cast<int>(OpenSet().size()); }
+bool AssetBundle::IsOpen(const std::string& path) { return OpenSet().count(KeyFor(path)) > 0; }
+
+bool AssetBundle::Contains(const std::string& assetName) const {
+  for (const auto& e : entries_)
+    if (e.name == assetName) return true;
+  return false;
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  for (const auto& e : entries_) names.push_back(e.name);
+  return names;
+}
+
+void AssetBundle::Unload(bool keepLoadedObjects) {
+  if (!keepLoadedObjects) {
+    for (auto& e : entries_) {
+      if (auto* t = std::get_if<std::shared_ptr<TextAsset>>(&e.asset)) (*t)->text.clear();
+      if (auto* t = std::get_if<std::shared_ptr<Texture2D>>(&e.asset)) (*t)->Reinitialize(0, 0);
+      if (auto* c = std::get_if<std::shared_ptr<AudioClip>>(&e.asset)) {
+        const std::string n = (*c)->name;
+        **c = *AudioClip::Create(n, 0, (*c)->channels(), (*c)->frequency());
+      }
+    }
+  }
+  entries_.clear();
+  loaded_ = false;
+  if (!key_.empty()) {
+    OpenSet().erase(key_);
+    key_.clear();
+  }
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const BundleLimits& limits, std::string* error) {
+  std::string why;
+  auto fail = [&](std::string text) -> std::shared_ptr<AssetBundle> {
+    if (error) *error = std::move(text);
+    return nullptr;
+  };
+  if (archive.empty()) return fail("the file is empty");
+  if (archive.size() > limits.maxBundleBytes) {
+    return fail("the file is " + std::to_string(archive.size()) + " bytes, over the limit of " +
+                std::to_string(limits.maxBundleBytes));
+  }
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* src = zip_source_buffer_create(archive.data(), archive.size(), 0, &ze);
+  if (src == nullptr) {
+    std::string text = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return fail(text);
+  }
+  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  if (raw == nullptr) {
+    zip_source_free(src);
+    std::string text = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return fail(text);
+  }
+  zip_error_fini(&ze);
+  std::unique_ptr<zip_t, ZipCloser> za(raw);
+
+  Bytes manifestBytes;
+  if (!ReadEntry(za.get(), "bundle.json", limits.maxManifestBytes, manifestBytes, why)) {
+    return fail("manifest: " + why);
+  }
+  nlohmann::json manifest;
+  try {
+    manifest = nlohmann::json::parse(manifestBytes.begin(), manifestBytes.end());
+  } catch (const std::exception& e) {
+    return fail(std::string("bundle.json is not valid JSON: ") + e.what());
+  }
+  if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
+    return fail("bundle.json has no \"assets\" list");
+  }
+  const auto& list = manifest["assets"];
+  if (list.size() > limits.maxAssets) {
+    return fail("bundle.json lists " + std::to_string(list.size()) + " assets, over the limit of " +
+                std::to_string(limits.maxAssets));
+  }
+
+  auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& item = list[i];
+    const std::string where = "asset " + std::to_string(i);
+    if (!item.is_object()) return fail(where + " is not an object");
+    auto str = [&](const char* key) -> const std::string* {
+      auto it = item.find(key);
+      return (it != item.end() && it->is_string()) ? it->get_ptr<const std::string*>() : nullptr;
+    };
+    const std::string* name = str("name");
+    const std::string* kind = str("kind");
+    const std::string* file = str("file");
+    if (!name || name->empty()) return fail(where + " has no name");
+    if (!kind) return fail("asset '" + *name + "' has no kind");
+    if (!file) return fail("asset '" + *name + "' has no file");
+    if (!IsPlainRelativePath(*file)) return fail("asset '" + *name + "' names a file outside the archive: " + *file);
+
+    Entry entry;
+    entry.name = *name;
+    entry.file = *file;
+    if (*kind == "text") entry.kind = AssetKind::Text;
+    else if (*kind == "texture") entry.kind = AssetKind::Texture;
+    else if (*kind == "audio") entry.kind = AssetKind::Audio;
+    else return fail("asset '" + *name + "' has an unknown kind '" + *kind + "'");
+
+    Bytes data;
+    if (!ReadEntry(za.get(), *file, limits.maxEntryBytes, data, why)) return fail(why);
+    total += data.size();
+    if (total > limits.maxTotalBytes) {
+      return fail("the assets add up to more than the limit of " + std::to_string(limits.maxTotalBytes) + " bytes");
+    }
+    switch (entry.kind) {
+      case AssetKind::Text:
+        entry.asset = std::make_shared<TextAsset>(*name, std::string(data.begin(), data.end()));
+        break;
+      case AssetKind::Texture: {
+        auto tex = Texture2D::Decode(data, *name, &why);
+        if (!tex) return fail("asset '" + *name + "' (" + *file + ") does not decode: " + why);
+        entry.asset = std::move(tex);
+        break;
+      }
+      case AssetKind::Audio: {
+        auto clip = AudioClip::Decode(data, *name, &why);
+        if (!clip) return fail("asset '" + *name + "' (" + *file + ") does not decode: " + why);
+        entry.asset = std::move(clip);
+        break;
+      }
+    }
+    bundle->entries_.push_back(std::move(entry));
+  }
+  return bundle;
+}
+
+namespace {
+// Reads a bundle file, refusing one over the size cap before reading it.
+std::shared_ptr<AssetBundle> ReadAndParse(const std::string& path, const BundleLimits& limits, std::string& why) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    why = "no bundle file there";
+    return nullptr;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limits.maxBundleBytes) {
+    why = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBundleBytes);
+    return nullptr;
+  }
+  auto bytes = ReadBinaryFile(path, &why);
+  if (!bytes) return nullptr;
+  return AssetBundle::Parse(*bytes, limits, &why);
+}
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+}  // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+  return LoadFromFile(path, DefaultLimits(), error);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, BundleLimits limits, std::string* error) {
+  std::string why;
+  auto bundle = ReadAndParse(path, limits, why);
+  if (bundle && !bundle->Register(path)) {
+    bundle.reset();
+    why = "this bundle is already open";
+  }
+  if (!bundle) {
+    Debug::LogError("Failed to open bundle " + path + ": " + why);
+    if (error) *error = why;
+    return nullptr;
+  }
+  bundle->name_ = NameOf(path);
+  return bundle;
+}
+
+struct AssetBundleCreateRequest::State {
+  std::string path;
+  BundleLimits limits;
+  // Main thread only:
+  bool done = false;
+  bool cancelled = false;
+  std::shared_ptr<AssetBundle> bundle;
+  std::string error;
+};
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::string path) {
+  return LoadFromFileAsync(std::move(path), DefaultLimits());
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::string path, BundleLimits limits) {
+  auto state = std::make_shared<AssetBundleCreateRequest::State>();
+  state->path = std::move(path);
+  state->limits = limits;
+  BundleWorker::Get().Run([state, path = state->path, limits] {
+    std::string why;
+    std::shared_ptr<AssetBundle> parsed = ReadAndParse(path, limits, why);
+    MainThread::Post([state, parsed, why]() mutable {
+      state->done = true;
+      // An open nobody waits for any more is dropped here, never registered.
+      if (state->cancelled) return;
+      if (parsed && !parsed->Register(state->path)) {
+        parsed.reset();
+        why = "this bundle is already open";
+      }
+      if (!parsed) {
+        state->error = why.empty() ? "unknown failure" : why;
+        Debug::LogError("Failed to open bundle " + state->path + ": " + state->error);
+        return;
+      }
+      parsed->name_ = NameOf(state->path);
+      state->bundle = std::move(parsed);
+    });
+  });
+  return std::make_shared<AssetBundleCreateRequest>(state);
+}
+
+bool AssetBundleCreateRequest::IsDone() const { return state_->done; }
+
+void AssetBundleCreateRequest::Cancel() {
+  state_->cancelled = true;
+  if (state_->bundle) {
+    state_->bundle->Unload(true);
+    state_->bundle.reset();
+  }
+}
+
+std::shared_ptr<AssetBundle> AssetBundleCreateRequest::assetBundle() const { return state_->bundle; }
+const std::string& AssetBundleCreateRequest::error() const { return state_->error; }
+
+}  // namespace engine
