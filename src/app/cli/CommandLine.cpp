@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/cli/RouteLaunch.h"
+#include "app/cli/ScriptRunner.h"
 #include "app/desktop/Desktop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -44,7 +46,12 @@ std::string UsageText() {
          "  --seconds N         stop after N simulated seconds\n"
          "  --seed N            seed the random source (reproducible runs)\n"
          "  --server URL        the content server (default: a local server started in-process)\n"
-         "  --config FILE       read settings from FILE\n";
+         "  --config FILE       read settings from FILE\n"
+         "  --script FILE       feed timed input from FILE (see assets/scripts/README.md);\n"
+         "                      without a window the run ends at its quit line or last line\n"
+         "  --route NAME        start the route scene NAME directly (\"Ayodhya\", ...)\n"
+         "  --train L,C,E,N     the train for --route: locomotive, coach type, end-of-train\n"
+         "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
@@ -73,6 +80,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.server) || cl.server.empty()) return fail("--server needs an address");
     } else if (a == "--config") {
       if (!value(cl.configFile) || cl.configFile.empty()) return fail("--config needs a file");
+    } else if (a == "--script") {
+      if (!value(cl.scriptFile) || cl.scriptFile.empty()) return fail("--script needs a file");
+    } else if (a == "--route") {
+      if (!value(cl.route) || cl.route.empty()) return fail("--route needs a route name");
+    } else if (a == "--train") {
+      if (!value(cl.train)) return fail("--train needs LOCO,COACH,EOG,COUNT");
+      if (!ParseTrainOption(cl.train, &v)) return fail("--train " + cl.train + ": " + v);
     } else if (a == "--content") {
       if (!value(cl.contentDir) || cl.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--seconds") {
@@ -91,6 +105,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return fail("unknown option: " + a);
     }
   }
+  if (!cl.train.empty() && cl.route.empty()) return fail("--train needs --route");
   return cl;
 }
 
@@ -111,6 +126,16 @@ int RunTrainsim(const std::vector<std::string>& args) {
     return 0;
   }
 
+  std::optional<Script> script;
+  if (!cl.scriptFile.empty()) {
+    std::vector<std::string> errors;
+    script = LoadScript(cl.scriptFile, &errors);
+    if (!script) {
+      for (const auto& e : errors) std::cerr << "trainsim: " << e << "\n";
+      return 2;
+    }
+  }
+
   engine::EngineOptions options;
   options.dataDir = cl.dataDir;
   options.assetsDir = cl.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(cl.assetsDir);
@@ -120,15 +145,41 @@ int RunTrainsim(const std::vector<std::string>& args) {
   engine::Engine eng(options);
 
   game::RegisterGameScenes();
-  engine::SceneManager::LoadScene(0);
+  if (!cl.route.empty()) {
+    if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
+    auto load = engine::SceneManager::LoadScene(cl.route);
+    if (load->failed) {
+      std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";
+      return 2;
+    }
+  } else {
+    engine::SceneManager::LoadScene(0);
+  }
 
-  if (windowed) return desktop::Run(eng, cl.seconds);
-  if (cl.seconds) {
+  std::unique_ptr<ScriptRunner> runner;
+  if (script) runner = std::make_unique<ScriptRunner>(std::move(*script));
+  std::unique_ptr<DriveReport> report;
+  if (!windowed && !cl.route.empty()) report = std::make_unique<DriveReport>(std::cout);
+
+  int code = 0;
+  if (windowed) {
+    code = desktop::Run(eng, cl.seconds);
+  } else if (runner) {
+    // A scripted run without a window goes as fast as the CPU allows and ends at the script's
+    // quit line, after its last line, or at --seconds.
+    double limit = cl.seconds.value_or(1e12);
+    eng.RunUntil([&] { return eng.quitRequested() || runner->finished(); }, limit);
+  } else if (cl.seconds) {
     eng.RunFor(*cl.seconds);
   } else {
     eng.RunRealtime();
   }
-  return 0;
+  if (runner && !runner->failures().empty()) {
+    std::cerr << "trainsim: " << runner->failures().size() << " script line(s) did nothing:\n";
+    for (const auto& f : runner->failures()) std::cerr << "  " << f << "\n";
+    if (code == 0) code = 1;
+  }
+  return code;
 }
 
 }  // namespace app

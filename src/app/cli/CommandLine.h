@@ -17,6 +17,9 @@ struct CommandLine {
   std::optional<unsigned long long> seed;  // --seed N
   std::string server;          // --server URL: the maker's server (default: in-process local server)
   std::string configFile;      // --config FILE
+  std::string scriptFile;      // --script FILE: timed input (assets/scripts/README.md)
+  std::string route;           // --route NAME: start this route scene directly
+  std::string train;           // --train LOCO,COACH,EOG,COUNT (with --route)
   // Subcommand "serve": run the local content server only.
   bool serve = false;
   int port = 0;                // --port N (serve)

@@ -1,0 +1,108 @@
+#include "app/cli/RouteLaunch.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "game/driving/train/TrainSelector.h"
+
+namespace app {
+
+namespace {
+
+bool SameName(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && !b[i];
+}
+
+bool ParseWhole(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Finds an enum value by its printed name or its number, among values 0..last.
+template <class E>
+bool ParseEnum(const std::string& s, int last, E& out) {
+  int n = 0;
+  if (ParseWhole(s, n)) {
+    if (n < 0 || n > last) return false;
+    out = static_cast<E>(n);
+    return true;
+  }
+  for (int i = 0; i <= last; ++i)
+    if (SameName(s, ToString(static_cast<E>(i)))) {
+      out = static_cast<E>(i);
+      return true;
+    }
+  return false;
+}
+
+template <class E>
+std::string Names(int last) {
+  std::string out;
+  for (int i = 0; i <= last; ++i) out += std::string(i ? ", " : "") + ToString(static_cast<E>(i));
+  return out;
+}
+
+}  // namespace
+
+std::optional<TrainChoice> ParseTrainOption(const std::string& value, std::string* error) {
+  using kestovarstudio::Trains::Coach::CoachType;
+  using kestovarstudio::Trains::Coach::EOGType;
+  auto fail = [&](const std::string& m) -> std::optional<TrainChoice> {
+    if (error) *error = m;
+    return std::nullopt;
+  };
+  std::vector<std::string> parts(1);
+  for (char ch : value) {
+    if (ch == ',') parts.emplace_back();
+    else if (!std::isspace(static_cast<unsigned char>(ch))) parts.back() += ch;
+  }
+  if (parts.size() != 4) return fail("expected LOCO,COACH,EOG,COUNT, e.g. Wap7,LHB,LHB_EOG,8");
+  TrainChoice c;
+  if (!ParseEnum(parts[0], static_cast<int>(LocomotiveType::None), c.locomotive))
+    return fail("unknown locomotive '" + parts[0] + "' (one of " + Names<LocomotiveType>(6) + ")");
+  if (!ParseEnum(parts[1], static_cast<int>(CoachType::LHB_SLP), c.coach))
+    return fail("unknown coach type '" + parts[1] + "' (one of " + Names<CoachType>(8) + ")");
+  if (!ParseEnum(parts[2], static_cast<int>(EOGType::CABOOSE), c.eog))
+    return fail("unknown end-of-train type '" + parts[2] + "' (one of " + Names<EOGType>(5) + ")");
+  // A rake longer than any route's platforms is a typo rather than a wish.
+  constexpr int kMaxCoaches = 30;
+  if (!ParseWhole(parts[3], c.count) || c.count < 0 || c.count > kMaxCoaches)
+    return fail("coach count '" + parts[3] + "' must be a whole number from 0 to 30");
+  return c;
+}
+
+void ApplyTrainChoice(const TrainChoice& choice) {
+  TrainSelector::locomotiveType = choice.locomotive;
+  TrainSelector::coachType = choice.coach;
+  TrainSelector::eogType = choice.eog;
+  TrainSelector::coachLimit = choice.count;
+}
+
+DriveReport::DriveReport(std::ostream& out, double period) : out_(out), period_(period) {
+  nextAt_ = engine::Time::Elapsed() + period_;
+  hook_ = engine::Engine::Current().AddHook(engine::FramePhase::FrameEnd, [this] {
+    if (engine::Time::Elapsed() + 1e-6 < nextAt_) return;
+    nextAt_ += period_;
+    out_ << Line() << "\n" << std::flush;
+  });
+}
+
+DriveReport::~DriveReport() {
+  if (hook_ >= 0 && engine::Engine::HasCurrent()) engine::Engine::Current().RemoveHook(hook_);
+}
+
+std::string DriveReport::Line() {
+  char time[32];
+  std::snprintf(time, sizeof time, "%7.1fs", engine::Time::Elapsed());
+  return time;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// Starting a route scene straight from the command line (--route, --train), and the HUD lines
+// a headless drive prints.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "game/driving/train/TrainTypes.h"
+
+namespace app {
+
+// What --train LOCO,COACH,EOG,COUNT asks for. Types are given by name (case-insensitive, as
+// "Wap7,LHB,LHB_EOG,8") or by their number.
+struct TrainChoice {
+  LocomotiveType locomotive = LocomotiveType::Wap7;
+  kestovarstudio::Trains::Coach::CoachType coach = kestovarstudio::Trains::Coach::CoachType::NONE;
+  kestovarstudio::Trains::Coach::EOGType eog = kestovarstudio::Trains::Coach::EOGType::NONE;
+  int count = 0;
+};
+
+// Parses the --train value; on a bad value returns nullopt and says why in `error`.
+std::optional<TrainChoice> ParseTrainOption(const std::string& value, std::string* error);
+
+// Fills the hand-off record, as train preparation would.
+void ApplyTrainChoice(const TrainChoice& choice);
+
+// Prints one line of the drive every `period` seconds of game time while it lives: time,
+// speed, throttle, current and next limit, next station and distance, as the HUD shows them.
+class DriveReport {
+ public:
+  explicit DriveReport(std::ostream& out, double period = 5.0);
+  ~DriveReport();
+  DriveReport(const DriveReport&) = delete;
+  DriveReport& operator=(const DriveReport&) = delete;
+
+  // The line for the present moment.
+  static std::string Line();
+
+ private:
+  std::ostream& out_;
+  double period_;
+  double nextAt_;
+  long long hook_ = -1;
+};
+
+}  // namespace app

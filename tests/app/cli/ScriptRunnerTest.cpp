@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/RouteLaunch.h"
+#include "app/cli/ScriptRunner.h"
+#include "engine/core/Input.h"
+
+using namespace app;
+using engine::KeyCode;
+using testing_support::EngineTest;
+
+namespace {
+
+ScriptCommand ParseOne(const std::string& line) {
+  std::vector<std::string> errors;
+  auto s = ParseScript(line, "t.txt", &errors);
+  EXPECT_TRUE(s) << line << ": " << (errors.empty() ? "" : errors[0]);
+  if (!s || s->commands.size() != 1) return {};
+  return s->commands[0];
+}
+
+}  // namespace
+
+TEST(ScriptParse, ReadsEachCommand) {
+  auto press = ParseOne("2.5 press Canvas/Controls/Pantograph Button");
+  EXPECT_EQ(press.action, ScriptAction::Press);
+  EXPECT_DOUBLE_EQ(press.time, 2.5);
+  EXPECT_EQ(press.path, "Canvas/Controls/Pantograph Button");  // paths may hold spaces
+
+  auto slider = ParseOne("  4   slider Canvas/Controls/Throttle  -12.5 ");
+  EXPECT_EQ(slider.action, ScriptAction::Slider);
+  EXPECT_EQ(slider.path, "Canvas/Controls/Throttle");
+  EXPECT_FLOAT_EQ(slider.value, -12.5f);
+
+  auto key = ParseOne("10 KEY w DOWN");
+  EXPECT_EQ(key.action, ScriptAction::Key);
+  EXPECT_EQ(key.key, KeyCode::W);
+  EXPECT_TRUE(key.down);
+
+  auto pointer = ParseOne("12 pointer 960 540.5 move");
+  EXPECT_EQ(pointer.action, ScriptAction::Pointer);
+  EXPECT_EQ(pointer.motion, PointerMotion::Move);
+  EXPECT_FLOAT_EQ(pointer.point.x, 960);
+  EXPECT_FLOAT_EQ(pointer.point.y, 540.5f);
+
+  EXPECT_EQ(ParseOne("300 quit").action, ScriptAction::Quit);
+}
+
+TEST(ScriptParse, KeyNames) {
+  struct Case {
+    const char* name;
+    KeyCode key;
+  } cases[] = {
+      {"a", KeyCode::A},         {"Z", KeyCode::Z},           {"7", KeyCode::Alpha7},  {"Alpha0", KeyCode::Alpha0},
+      {"F1", KeyCode::F1},       {"f12", KeyCode::F12},       {"Space", KeyCode::Space}, {"enter", KeyCode::Return},
+      {"Esc", KeyCode::Escape},  {"up", KeyCode::UpArrow},    {"LeftShift", KeyCode::LeftShift},
+      {"F13", KeyCode::None},    {"F0", KeyCode::None},       {"ab", KeyCode::None},   {"", KeyCode::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseKeyName(c.name), c.key) << c.name;
+}
+
+TEST(ScriptParse, BadLinesAreAllReportedWithTheirLineAndNothingRuns) {
+  struct Case {
+    const char* line;
+    const char* fragment;
+  } cases[] = {
+      {"x press A", "'x' is not a time"},
+      {"-1 press A", "'-1' is not a time"},
+      {"1 prss A", "unknown command 'prss'"},
+      {"1", "needs a command"},
+      {"1 press", "press needs an object path"},
+      {"1 slider Canvas/T", "slider needs an object path and a value"},
+      {"1 slider 60", "slider needs an object path and a value"},
+      {"1 key W", "needs down or up"},
+      {"1 key W sideways", "needs down or up"},
+      {"1 key Hyper down", "unknown key 'Hyper'"},
+      {"1 pointer 10 down", "pointer needs X Y"},
+      {"1 pointer 10 20 hover", "pointer needs X Y"},
+      {"1 quit now", "quit takes nothing"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    // The bad line sits on line 3, behind a comment and a good line.
+    auto s = ParseScript(std::string("# drive\n0 key W down\n") + c.line + "\n", "drive.txt", &errors);
+    EXPECT_FALSE(s) << c.line;
+    ASSERT_EQ(errors.size(), 1u) << c.line;
+    EXPECT_EQ(errors[0].rfind("drive.txt:3: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.fragment), std::string::npos) << errors[0];
+  }
+
+  std::vector<std::string> errors;
+  EXPECT_FALSE(ParseScript("1 jump\n2 press A\n3 key\n", "s", &errors));
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST(ScriptParse, LinesRunInTimeOrderKeepingFileOrderForEqualTimes) {
+  auto s = ParseScript("5 key B down\r\n1 key A down\n5 key C down\n\n   # late\n0 quit", "s", nullptr);
+  ASSERT_TRUE(s);
+  std::vector<int> lines;
+  for (const auto& c : s->commands) lines.push_back(c.line);
+  EXPECT_EQ(lines, (std::vector<int>{6, 2, 1, 3}));
+}
+
+TEST(ScriptParse, UnreadableFileIsOneErrorNamingIt) {
+  std::vector<std::string> errors;
+  EXPECT_FALSE(LoadScript("/nonexistent/drive.txt", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/nonexistent/drive.txt"), std::string::npos);
+}
+
+class ScriptRun : public EngineTest {
+ protected:
+  ScriptRun() { engine::Input::ResetAll(); }
+  ~ScriptRun() override { engine::Input::ResetAll(); }
+};
+
+TEST_F(ScriptRun, KeysAreHeldFromTheirTimeAndQuitEndsTheRun) {
+  auto s = ParseScript("0.5 key W down\n1.0 key W up\n1.5 quit\n", "s", nullptr);
+  ASSERT_TRUE(s);
+  ScriptRunner runner(std::move(*s));
+  RunFor(0.48);
+  EXPECT_FALSE(engine::Input::GetKey(KeyCode::W));
+  RunFor(0.04);
+  EXPECT_TRUE(engine::Input::GetKey(KeyCode::W));
+  RunFor(0.5);
+  EXPECT_FALSE(engine::Input::GetKey(KeyCode::W));
+  EXPECT_FALSE(eng().quitRequested());
+  EXPECT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 1.0));
+  EXPECT_TRUE(runner.quitReached());
+  EXPECT_TRUE(runner.finished());
+  EXPECT_TRUE(runner.failures().empty());
+}
+
+TEST_F(ScriptRun, PointerFeedsTouchAndMouse) {
+  auto s = ParseScript("0 pointer 100 200 down\n0.1 pointer 110 200 move\n0.2 pointer 110 200 up\n", "s", nullptr);
+  ASSERT_TRUE(s);
+  ScriptRunner runner(std::move(*s));
+  Step();
+  ASSERT_EQ(engine::Input::touchCount(), 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Began);
+  EXPECT_TRUE(engine::Input::GetMouseButton(0));
+  RunFor(0.1);
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(engine::Input::mousePosition().x, 110);
+  RunFor(0.1);
+  EXPECT_FALSE(engine::Input::GetMouseButton(0));
+}
+
+TEST_F(ScriptRun, PressOnAMissingObjectIsReportedWithItsLine) {
+  auto s = ParseScript("# start\n0 press Canvas/Nowhere\n", "drive.txt", nullptr);
+  ASSERT_TRUE(s);
+  ScriptRunner runner(std::move(*s));
+  Step();
+  ASSERT_EQ(runner.failures().size(), 1u);
+  EXPECT_EQ(runner.failures()[0].rfind("drive.txt:2: 0 press Canvas/Nowhere: ", 0), 0u) << runner.failures()[0];
+  EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "drive.txt:2"));
+}
+
+TEST(TrainOption, ParsesNamesAndNumbers) {
+  using kestovarstudio::Trains::Coach::CoachType;
+  using kestovarstudio::Trains::Coach::EOGType;
+  auto c = ParseTrainOption("wap7, LHB ,lhb_eog,8", nullptr);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->locomotive, LocomotiveType::Wap7);
+  EXPECT_EQ(c->coach, CoachType::LHB);
+  EXPECT_EQ(c->eog, EOGType::LHB_EOG);
+  EXPECT_EQ(c->count, 8);
+  auto n = ParseTrainOption("2,1,0,0", nullptr);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->locomotive, LocomotiveType::Wdg);
+  EXPECT_EQ(n->coach, CoachType::ICF);
+  EXPECT_EQ(n->eog, EOGType::NONE);
+}
+
+TEST(TrainOption, RefusesBadValuesSayingWhy) {
+  struct Case {
+    const char* value;
+    const char* fragment;
+  } cases[] = {
+      {"Wap7,LHB,LHB_EOG", "expected LOCO,COACH,EOG,COUNT"},
+      {"Wap7,LHB,LHB_EOG,8,1", "expected LOCO,COACH,EOG,COUNT"},
+      {"Wap9,LHB,LHB_EOG,8", "unknown locomotive 'Wap9'"},
+      {"7,LHB,LHB_EOG,8", "unknown locomotive '7'"},
+      {"Wap7,LHBX,LHB_EOG,8", "unknown coach type"},
+      {"Wap7,LHB,SLR,8", "unknown end-of-train type"},
+      {"Wap7,LHB,LHB_EOG,-1", "coach count"},
+      {"Wap7,LHB,LHB_EOG,eight", "coach count"},
+      {"Wap7,LHB,LHB_EOG,31", "coach count"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseTrainOption(c.value, &error)) << c.value;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.value << " -> " << error;
+  }
+}
+
+TEST(DriveOptions, RouteTrainAndScript) {
+  std::string error;
+  auto cl = ParseCommandLine({"--headless", "--route", "Ayodhya", "--train", "Wap7,LHB,LHB_EOG,8", "--script", "d.txt"},
+                             &error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->route, "Ayodhya");
+  EXPECT_EQ(cl->train, "Wap7,LHB,LHB_EOG,8");
+  EXPECT_EQ(cl->scriptFile, "d.txt");
+
+  EXPECT_FALSE(ParseCommandLine({"--train", "Wap7,LHB,LHB_EOG,8"}, &error));
+  EXPECT_NE(error.find("--train needs --route"), std::string::npos);
+  EXPECT_FALSE(ParseCommandLine({"--route", "Ayodhya", "--train", "Wap7"}, &error));
+  EXPECT_NE(error.find("--train Wap7: expected"), std::string::npos) << error;
+  EXPECT_FALSE(ParseCommandLine({"--script"}, &error));
+}
