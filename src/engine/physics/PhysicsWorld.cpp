@@ -80,7 +80,8 @@ void PhysicsWorld::Step() {
       if (!a->isTrigger && !b->isTrigger) continue;
       if (a->gameObject() == b->gameObject()) continue;
       if (!bounds[i].Intersects(bounds[j]) || !a->Overlaps(*b)) continue;
-      auto key = std::minmax(a->GetInstanceID(), b->GetInstanceID());
+      long long ia = a->GetInstanceID(), ib = b->GetInstanceID();
+      std::pair<long long, long long> key{std::min(ia, ib), std::max(ia, ib)};
       bool known = contacts_.count(key) > 0;
       now.emplace(key, Contact{a, b});
       events.push_back({known ? Phase::Stay : Phase::Enter, a, b});

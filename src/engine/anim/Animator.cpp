@@ -1,0 +1,147 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+using PT = AnimatorControllerParameterType;
+
+void AnimatorController::AddParameter(const std::string& n, PT type, float defaultValue) {
+  parameters.push_back({n, type, defaultValue});
+}
+
+void AnimatorController::AddState(const std::string& n, float lengthSeconds, bool loop, float stateSpeed) {
+  states.push_back({n, lengthSeconds, loop, stateSpeed});
+  if (defaultState.empty()) defaultState = n;
+}
+
+const AnimatorState* AnimatorController::FindState(const std::string& n) const {
+  for (auto& s : states)
+    if (s.name == n) return &s;
+  return nullptr;
+}
+
+const AnimatorController::Parameter* AnimatorController::FindParameter(const std::string& n) const {
+  for (auto& p : parameters)
+    if (p.name == n) return &p;
+  return nullptr;
+}
+
+void Animator::Bind() const {
+  const AnimatorController* c = runtimeAnimatorController.get();
+  if (c == bound_) return;
+  bound_ = c;
+  normalizedTime_ = 0;
+  state_ = c ? c->defaultState : "";
+  if (!c) return;
+  std::map<std::string, Value> fresh;
+  for (auto& p : c->parameters) fresh[p.name] = {p.type, p.defaultValue};
+  params_ = std::move(fresh);
+}
+
+void Animator::Awake() { Bind(); }
+
+bool Animator::Set(const std::string& n, PT type, float value) {
+  Bind();
+  auto it = params_.find(n);
+  if (bound_ && it == params_.end()) {
+    Debug::LogWarning("[Animator] " + gameObject()->name + ": parameter '" + n + "' does not exist");
+    return false;
+  }
+  if (it == params_.end()) it = params_.emplace(n, Value{type, 0}).first;
+  it->second.value = value;
+  return true;
+}
+
+float Animator::Get(const std::string& n) const {
+  Bind();
+  auto it = params_.find(n);
+  return it == params_.end() ? 0.0f : it->second.value;
+}
+
+void Animator::SetBool(const std::string& n, bool v) { Set(n, PT::Bool, v ? 1.0f : 0.0f); }
+bool Animator::GetBool(const std::string& n) const { return Get(n) != 0.0f; }
+void Animator::SetInteger(const std::string& n, int v) { Set(n, PT::Int, static_cast<float>(v)); }
+int Animator::GetInteger(const std::string& n) const { return static_cast<int>(std::lround(Get(n))); }
+void Animator::SetFloat(const std::string& n, float v) { Set(n, PT::Float, v); }
+float Animator::GetFloat(const std::string& n) const { return Get(n); }
+void Animator::SetTrigger(const std::string& n) { Set(n, PT::Trigger, 1.0f); }
+void Animator::ResetTrigger(const std::string& n) { Set(n, PT::Trigger, 0.0f); }
+
+bool Animator::HasParameter(const std::string& n) const {
+  Bind();
+  return params_.count(n) > 0;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+  Bind();
+  AnimatorStateInfo info;
+  info.name = state_;
+  info.normalizedTime = normalizedTime_;
+  if (bound_)
+    if (const AnimatorState* s = bound_->FindState(state_)) {
+      info.length = s->length;
+      info.loop = s->loop;
+    }
+  return info;
+}
+
+void Animator::Play(const std::string& stateName, int /*layer*/, float normalizedTime) {
+  Bind();
+  if (!bound_ || !bound_->FindState(stateName)) {
+    Debug::LogWarning("[Animator] " + gameObject()->name + ": no state '" + stateName + "'");
+    return;
+  }
+  state_ = stateName;
+  normalizedTime_ = normalizedTime;
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  float v = Get(c.parameter);
+  switch (c.mode) {
+    case AnimatorCondition::Mode::If: return v != 0.0f;
+    case AnimatorCondition::Mode::IfNot: return v == 0.0f;
+    case AnimatorCondition::Mode::Greater: return v > c.threshold;
+    case AnimatorCondition::Mode::Less: return v < c.threshold;
+    case AnimatorCondition::Mode::Equals: return v == c.threshold;
+    case AnimatorCondition::Mode::NotEqual: return v != c.threshold;
+  }
+  return false;
+}
+
+void Animator::Advance(float seconds) {
+  Bind();
+  if (!bound_) return;
+  const AnimatorState* s = bound_->FindState(state_);
+  if (!s) return;
+  float dt = seconds * speed * s->speed;
+  if (s->length > 0) normalizedTime_ += dt / s->length;
+  else normalizedTime_ = 1.0f;  // a zero-length state is over at once
+  if (s->loop && normalizedTime_ >= 1.0f) normalizedTime_ -= std::floor(normalizedTime_);
+
+  for (const auto& t : bound_->transitions) {
+    bool fromHere = t.from.empty() ? t.to != state_ : t.from == state_;
+    if (!fromHere) continue;
+    // A looping state wraps, so its exit time is measured within the current loop.
+    if (t.hasExitTime && normalizedTime_ < t.exitTime) continue;
+    bool ok = true;
+    for (const auto& c : t.conditions)
+      if (!Holds(c)) { ok = false; break; }
+    if (!ok || !bound_->FindState(t.to)) continue;
+    for (const auto& c : t.conditions) {
+      auto it = params_.find(c.parameter);
+      if (it != params_.end() && it->second.type == PT::Trigger) it->second.value = 0;
+    }
+    state_ = t.to;
+    normalizedTime_ = 0;
+    break;
+  }
+}
+
+void Animator::Update() { Advance(Time::DeltaTime()); }
+
+}  // namespace engine

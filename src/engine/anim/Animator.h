@@ -1,0 +1,125 @@
+// Animator: parameters (bool, int, float, trigger) driving a small state machine whose states
+// last a set time. The front end poses models from the current state and its normalized time.
+//
+// Each Update (scaled time): the current state's time advances by
+// DeltaTime x animator speed x state speed; then at most one transition fires, the first in
+// the controller's list whose source is the current state (or any state, for transitions
+// with an empty `from` that do not lead to the current state), whose exit time has been
+// reached when it has one, and whose conditions all hold. The new state starts at normalized
+// time 0, and the triggers its conditions tested are consumed.
+//
+// A non-looping state's normalized time keeps counting past 1 (1 = played once); a looping
+// state's wraps back into 0..1.
+//
+// Parameters the controller declares start at its defaults; setting a name it does not
+// declare logs a warning and changes nothing. An animator without a controller keeps any
+// parameter it is given, so scene data without animation clips still records its inputs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
+
+struct AnimatorCondition {
+  enum class Mode { If, IfNot, Greater, Less, Equals, NotEqual };
+  Mode mode = Mode::If;  // If/IfNot: bool or trigger; the others compare a number
+  std::string parameter;
+  float threshold = 0;
+};
+
+struct AnimatorTransition {
+  std::string from;  // empty: any state
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1.0f;  // normalized time of `from` from which the transition may fire
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 1.0f;  // seconds at speed 1
+  bool loop = false;
+  float speed = 1.0f;
+};
+
+class AnimatorController {
+ public:
+  std::string name;
+
+  void AddParameter(const std::string& name, AnimatorControllerParameterType type, float defaultValue = 0);
+  // The first state added is the default state.
+  void AddState(const std::string& name, float lengthSeconds, bool loop = false, float speed = 1.0f);
+  void AddTransition(AnimatorTransition t) { transitions.push_back(std::move(t)); }
+
+  struct Parameter {
+    std::string name;
+    AnimatorControllerParameterType type;
+    float defaultValue;
+  };
+  std::vector<Parameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  std::string defaultState;
+
+  const AnimatorState* FindState(const std::string& name) const;
+  const Parameter* FindParameter(const std::string& name) const;
+};
+
+struct AnimatorStateInfo {
+  std::string name;
+  float normalizedTime = 0;
+  float length = 0;  // seconds
+  bool loop = false;
+  bool IsName(const std::string& n) const { return name == n; }
+};
+
+class Animator : public Component {
+ public:
+  // Shared between every animator made from one template.
+  std::shared_ptr<AnimatorController> runtimeAnimatorController;
+  float speed = 1.0f;
+
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+  void SetFloat(const std::string& name, float value);
+  float GetFloat(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  bool HasParameter(const std::string& name) const;
+
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+  // Jumps to the named state at `normalizedTime`; an unknown state logs a warning.
+  void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
+
+  // Advances by `seconds` of animation time (before the animator's speed is applied).
+  void Advance(float seconds);
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  struct Value {
+    AnimatorControllerParameterType type;
+    float value;
+  };
+  void Bind() const;
+  bool Set(const std::string& name, AnimatorControllerParameterType type, float value);
+  float Get(const std::string& name) const;
+  bool Holds(const AnimatorCondition& c) const;
+
+  mutable const AnimatorController* bound_ = nullptr;
+  mutable std::map<std::string, Value> params_;
+  mutable std::string state_;
+  mutable float normalizedTime_ = 0;
+};
+
+}  // namespace engine
