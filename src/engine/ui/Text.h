@@ -1,5 +1,5 @@
 // Text: a rich-text label. `text` may hold tags such as <b>, <i>, <color=#ff0000> and
-// <size=40>; front ends draw them, and StripRichText gives the plain characters.
+// <size=40>; front ends draw them (Debug::StripRichText gives the plain characters).
 #pragma once
 
 #include <string>
@@ -24,9 +24,6 @@ class Text : public Graphic {
   bool enableAutoSizing = false;
   float fontSizeMin = 18.0f;
   float fontSizeMax = 72.0f;
-
-  // `s` without its rich-text tags. Only well-formed tags are removed; a lone "<" stays.
-  static std::string StripRichText(const std::string& s);
 };
 
 }  // namespace engine
