@@ -8,7 +8,10 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
 
 namespace app {
 
@@ -227,10 +230,9 @@ void ScriptRunner::Perform(const ScriptCommand& c) {
       engine::Input::SetKey(c.key, c.down);
       break;
     case ScriptAction::Pointer: {
-      bool down = c.motion != PointerMotion::Up;
-      engine::Input::SetMousePosition(c.point);
-      engine::Input::SetMouseButton(0, down);
-      engine::Input::FeedTouch(0, c.point, down);
+      // Finger 0 only: the scene's EventSystem feeds the mouse and touches alike, and one
+      // pointer line must make one press.
+      engine::Input::FeedTouch(0, c.point, c.motion != PointerMotion::Up);
       break;
     }
     case ScriptAction::Quit:
@@ -244,13 +246,49 @@ void ScriptRunner::Perform(const ScriptCommand& c) {
 
 namespace {
 
-void PressButton(const std::string& path, std::string* reason) {
-  *reason = "no UI to press " + path + " in";
+// The EventSystem says why a press did not land (missing, covered, not interactable); the
+// script's report repeats its words.
+std::string LastWarning(const engine::LogCapture& capture, const std::string& fallback) {
+  auto lines = capture.Lines();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->level != engine::LogLevel::Info) return it->text;
+  return fallback;
 }
 
+void PressButton(const std::string& path, std::string* reason) {
+  engine::LogCapture capture;
+  if (!engine::EventSystem::Press(path)) *reason = LastWarning(capture, "the press did not reach " + path);
+}
+
+// A player sets a slider by pressing it and dragging to the value; the script does the same,
+// so a covered or disabled slider stays put. The drag lands within a pixel of the value, and
+// the value is then made exact.
 void SetSlider(const std::string& path, float value, std::string* reason) {
-  (void)value;
-  *reason = "no UI to set " + path + " in";
+  engine::GameObject* go = engine::GameObject::Find(path);
+  engine::Slider* slider = go ? go->GetComponent<engine::Slider>() : nullptr;
+  if (!slider) {
+    *reason = "no active slider at " + path;
+    return;
+  }
+  float lo = slider->minValue(), hi = slider->maxValue();
+  float t = hi > lo ? engine::Mathf::Clamp01((value - lo) / (hi - lo)) : 0.0f;
+  using Dir = engine::Slider::Direction;
+  if (slider->direction == Dir::RightToLeft || slider->direction == Dir::TopToBottom) t = 1 - t;
+  bool horizontal = slider->direction == Dir::LeftToRight || slider->direction == Dir::RightToLeft;
+  auto point = engine::EventSystem::ScreenPointOf(path, horizontal ? engine::Vector2{t, 0.5f} : engine::Vector2{0.5f, t});
+  constexpr int kScriptPointer = 98;
+  engine::LogCapture capture;
+  if (!point || !engine::EventSystem::PressDown(path, kScriptPointer)) {
+    *reason = LastWarning(capture, "the press did not reach " + path);
+    return;
+  }
+  engine::EventSystem::PointerUp(kScriptPointer, *point);
+  if (!slider->IsInteractable()) {
+    *reason = "the slider stopped taking input during the press";
+    return;
+  }
+  slider->SetValue(value);
+  if (value < lo || value > hi) *reason = engine::Str("value ", value, " is outside ", lo, "..", hi, "; set to ", slider->value());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 //   2.5  press Canvas/Controls/PantoButton     click a button by its object path
 //   4    slider Canvas/Controls/Throttle 60    set a slider's value
 //   10   key W down                            hold a key (up releases it)
-//   12   pointer 960 540 down                  press, move or release the pointer
+//   12   pointer 960 540 down                  press, move or release finger 0
 //   300  quit                                  end the run
 //
 // Times are seconds of unscaled time since the runner started, so a paused game still takes

@@ -7,7 +7,16 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/RouteLaunch.h"
 #include "app/cli/ScriptRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 
 using namespace app;
 using engine::KeyCode;
@@ -135,19 +144,19 @@ TEST_F(ScriptRun, KeysAreHeldFromTheirTimeAndQuitEndsTheRun) {
   EXPECT_TRUE(runner.failures().empty());
 }
 
-TEST_F(ScriptRun, PointerFeedsTouchAndMouse) {
+TEST_F(ScriptRun, PointerFeedsOneTouch) {
   auto s = ParseScript("0 pointer 100 200 down\n0.1 pointer 110 200 move\n0.2 pointer 110 200 up\n", "s", nullptr);
   ASSERT_TRUE(s);
   ScriptRunner runner(std::move(*s));
   Step();
   ASSERT_EQ(engine::Input::touchCount(), 1);
   EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Began);
-  EXPECT_TRUE(engine::Input::GetMouseButton(0));
+  EXPECT_FALSE(engine::Input::GetMouseButton(0));  // one line, one pointer
   RunFor(0.1);
   EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Moved);
-  EXPECT_FLOAT_EQ(engine::Input::mousePosition().x, 110);
+  EXPECT_FLOAT_EQ(engine::Input::GetTouch(0).position.x, 110);
   RunFor(0.1);
-  EXPECT_FALSE(engine::Input::GetMouseButton(0));
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Ended);
 }
 
 TEST_F(ScriptRun, PressOnAMissingObjectIsReportedWithItsLine) {
@@ -158,6 +167,113 @@ TEST_F(ScriptRun, PressOnAMissingObjectIsReportedWithItsLine) {
   ASSERT_EQ(runner.failures().size(), 1u);
   EXPECT_EQ(runner.failures()[0].rfind("drive.txt:2: 0 press Canvas/Nowhere: ", 0), 0u) << runner.failures()[0];
   EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "drive.txt:2"));
+}
+
+// A canvas with a button, a slider and a panel that can be raised over both.
+class ScriptUi : public ScriptRun {
+ protected:
+  ScriptUi() {
+    engine::Screen::SetResolution(1920, 1080);
+    auto* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    auto* b = Place("Go", canvas, {0, 200}, {200, 100});
+    b->AddComponent<engine::Image>();
+    button = b->AddComponent<engine::Button>();
+    button->onClick.AddListener([this] { ++clicks; });
+    auto* sl = Place("Throttle", canvas, {0, -200}, {600, 60});
+    sl->AddComponent<engine::Image>();
+    slider = sl->AddComponent<engine::Slider>();
+    slider->SetMaxValue(150);
+    slider->onValueChanged.AddListener([this](float v) { values.push_back(v); });
+    cover = Place("Cover", canvas, {0, 0}, {1920, 1080});
+    cover->AddComponent<engine::Image>();
+    cover->SetActive(false);
+  }
+  engine::GameObject* Place(const char* name, engine::GameObject* parent, engine::Vector2 pos, engine::Vector2 size) {
+    auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent->transform());
+    auto* rt = static_cast<engine::RectTransform*>(go->transform());
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return go;
+  }
+  std::vector<std::string> Run(const std::string& text) {
+    auto s = ParseScript(text, "ui.txt", nullptr);
+    EXPECT_TRUE(s);
+    ScriptRunner runner(std::move(*s));
+    Step();
+    return runner.failures();
+  }
+
+ public:
+  engine::Button* button = nullptr;
+  engine::Slider* slider = nullptr;
+  engine::GameObject* cover = nullptr;
+  int clicks = 0;
+  std::vector<float> values;
+};
+
+TEST_F(ScriptUi, PressClicksAReachableButton) {
+  EXPECT_TRUE(Run("0 press Canvas/Go\n").empty());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScriptUi, PressThatCannotLandIsReportedWithTheReason) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptUi&)> arrange;
+    const char* reason;
+  } cases[] = {
+      {"not interactable", [](ScriptUi& t) { t.button->interactable = false; }, "not interactable"},
+      {"group not interactable",
+       [](ScriptUi& t) { t.button->gameObject()->AddComponent<engine::CanvasGroup>()->interactable = false; },
+       "not interactable"},
+      {"covered", [](ScriptUi& t) { t.cover->SetActive(true); }, "covered"},
+      {"hidden", [](ScriptUi& t) { t.button->gameObject()->SetActive(false); }, "Canvas/Go"},
+  };
+  for (const auto& c : cases) {
+    c.arrange(*this);
+    auto failures = Run("0 press Canvas/Go\n");
+    ASSERT_EQ(failures.size(), 1u) << c.name;
+    EXPECT_NE(failures[0].find(c.reason), std::string::npos) << c.name << ": " << failures[0];
+    EXPECT_EQ(clicks, 0) << c.name;
+    // Put the fixture back for the next row.
+    button->interactable = true;
+    if (auto* g = button->gameObject()->GetComponent<engine::CanvasGroup>()) g->interactable = true;
+    button->gameObject()->SetActive(true);
+    cover->SetActive(false);
+  }
+}
+
+TEST_F(ScriptUi, SliderIsDraggedToTheExactValue) {
+  EXPECT_TRUE(Run("0 slider Canvas/Throttle 60\n").empty());
+  EXPECT_FLOAT_EQ(slider->value(), 60.0f);
+  ASSERT_FALSE(values.empty());
+  EXPECT_FLOAT_EQ(values.back(), 60.0f);
+}
+
+TEST_F(ScriptUi, SliderThatCannotBeReachedStaysPut) {
+  cover->SetActive(true);
+  auto covered = Run("0 slider Canvas/Throttle 60\n");
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_NE(covered[0].find("covered"), std::string::npos) << covered[0];
+  cover->SetActive(false);
+  slider->interactable = false;
+  auto disabled = Run("0 slider Canvas/Throttle 60\n");
+  ASSERT_EQ(disabled.size(), 1u);
+  EXPECT_NE(disabled[0].find("not interactable"), std::string::npos) << disabled[0];
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_TRUE(values.empty());
+  auto missing = Run("0 slider Canvas/Go 1\n");
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_NE(missing[0].find("no active slider at Canvas/Go"), std::string::npos);
+}
+
+TEST_F(ScriptUi, SliderValueOutOfRangeIsClampedAndReported) {
+  auto failures = Run("0 slider Canvas/Throttle 200\n");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("outside 0..150"), std::string::npos) << failures[0];
+  EXPECT_FLOAT_EQ(slider->value(), 150.0f);
 }
 
 TEST(TrainOption, ParsesNamesAndNumbers) {
