@@ -1,7 +1,8 @@
 // Physics queries and trigger detection.
 //
-// Triggers: after each round of FixedUpdate the engine checks every pair of colliders of
-// which at least one is a trigger. A pair that starts to overlap raises OnTriggerEnter, one
+// Triggers: after each round of FixedUpdate the engine checks every pair of one trigger and
+// one solid collider (two triggers ignore each other: volumes laid along a route may overlap
+// without meaning anything). A pair that starts to overlap raises OnTriggerEnter, one
 // that goes on overlapping raises OnTriggerStay (every step, the enter step excluded), one that
 // stops raises OnTriggerExit. Each is called on the enabled components of both objects, with
 // the other collider as argument, in the order the colliders were enabled. A pair whose

@@ -77,7 +77,7 @@ void PhysicsWorld::Step() {
     for (size_t j = i + 1; j < all.size(); ++j) {
       Collider* a = all[i];
       Collider* b = all[j];
-      if (!a->isTrigger && !b->isTrigger) continue;
+      if (a->isTrigger == b->isTrigger) continue;  // two solids, or two volumes
       if (a->gameObject() == b->gameObject()) continue;
       if (!bounds[i].Intersects(bounds[j]) || !a->Overlaps(*b)) continue;
       long long ia = a->GetInstanceID(), ib = b->GetInstanceID();
