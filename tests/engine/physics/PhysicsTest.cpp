@@ -260,14 +260,16 @@ TEST_F(Triggers, ColliderSwitchedOffInsideEndsWithoutExit) {
       {"object deactivated", [](Triggers& t) { t.mover->gameObject()->SetActive(false); }},
       {"object destroyed", [](Triggers& t) { Destroy(t.mover->gameObject()); }},
   };
+  Ref<GameObject> lastVolume = volume->gameObject(), lastMover = mover->gameObject();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Destroy(volume->gameObject());
-    Destroy(mover->gameObject());
+    Destroy(lastVolume);
+    Destroy(lastMover);
     Step();
     SetUp();
+    lastVolume = volume->gameObject();
+    lastMover = mover->gameObject();
     MoveTo(0);
-    Ref<GameObject> moverObject = mover->gameObject();
     c.end(*this);
     Step(3);
     EXPECT_EQ(volumeLog->log, std::vector<std::string>{"Enter Mover"});
