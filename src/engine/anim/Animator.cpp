@@ -33,8 +33,8 @@ const AnimatorController::Parameter* AnimatorController::FindParameter(const std
 
 void Animator::Bind() const {
   const AnimatorController* c = runtimeAnimatorController.get();
-  if (c == bound_) return;
-  bound_ = c;
+  if (c == bound_.get()) return;
+  bound_ = runtimeAnimatorController;
   normalizedTime_ = 0;
   state_ = c ? c->defaultState : "";
   if (!c) return;

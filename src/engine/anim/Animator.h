@@ -116,7 +116,8 @@ class Animator : public Component {
   float Get(const std::string& name) const;
   bool Holds(const AnimatorCondition& c) const;
 
-  mutable const AnimatorController* bound_ = nullptr;
+  // Held, so a replaced controller cannot be mistaken for a new one at the same address.
+  mutable std::shared_ptr<const AnimatorController> bound_;
   mutable std::map<std::string, Value> params_;
   mutable std::string state_;
   mutable float normalizedTime_ = 0;
