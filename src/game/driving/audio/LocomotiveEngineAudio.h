@@ -4,4 +4,14 @@
 
 #include "engine/core/Component.h"
 
-class LocomotiveEngineAudio : public engine::Component {};
+class LocomotiveEngineAudio : public engine::Component {
+ public:
+  // Declared for the driving controls; until the engine sound is built they only record
+  // whether it should be running.
+  void StartEngine() { running_ = true; }
+  void StopEngine() { running_ = false; }
+  bool isRunning() const { return running_; }
+
+ private:
+  bool running_ = false;
+};

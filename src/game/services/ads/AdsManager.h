@@ -14,6 +14,9 @@ class AdsManager : public engine::Component {
 
   // Shows the standard banner (or remembers the wish until it has loaded).
   void ShowBannerAd();
+  // Hide the standard banner and the medium rectangle (the driving screen shows neither).
+  void HideBannerAd();
+  void HideMediumRectangleBannerAd();
 };
 
 }  // namespace KestovarStudio::Ads
