@@ -1,9 +1,6 @@
 #include "game/driving/train/LocomotiveService.h"
 
-#if __has_include("engine/anim/Animator.h")
 #include "engine/anim/Animator.h"
-#define TRAIN_HAS_ANIMATOR 1
-#endif
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "kits/railroad/Locomotive.h"
@@ -69,12 +66,8 @@ Routine LocomotiveService::PantographStep(std::weak_ptr<LocomotiveService> self,
       case PantographState::FrontPanto:
       default: next = PantographState::NotConnected; break;
     }
-#ifdef TRAIN_HAS_ANIMATOR
     if (rear) rear->SetBool(PANTOGRAPHKEY, rearUp);
     if (front) front->SetBool(PANTOGRAPHKEY, frontUp);
-#else
-    (void)rearUp, (void)frontUp, (void)front, (void)rear;
-#endif
     wait = s->_pantographAnimationDuration;
   }
   co_await WaitForSeconds{wait};
