@@ -12,9 +12,13 @@ namespace engine {
 namespace {
 bool Wanted(const Collider* c, int layerMask, QueryTriggerInteraction q) {
   if (!(layerMask & (1 << (c->gameObject()->layer & 31)))) return false;
-  if (!c->isTrigger) return true;
-  if (q == QueryTriggerInteraction::UseGlobal) return PhysicsWorld::Get().queriesHitTriggers;
-  return q == QueryTriggerInteraction::Collide;
+  return !c->isTrigger || q == QueryTriggerInteraction::Collide;
+}
+
+// UseGlobal resolved once per query.
+QueryTriggerInteraction Resolve(QueryTriggerInteraction q) {
+  if (q != QueryTriggerInteraction::UseGlobal) return q;
+  return PhysicsWorld::Get().queriesHitTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
 }
 
 // Ray against an oriented box; `dir` is unit length.
@@ -81,6 +85,7 @@ bool RaySphere(const SphereCollider& s, Vector3 origin, Vector3 dir, float& dist
 std::vector<RaycastHit> Cast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                              QueryTriggerInteraction q) {
   std::vector<RaycastHit> hits;
+  q = Resolve(q);
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0 || maxDistance < 0) return hits;
   for (Collider* c : PhysicsWorld::Get().Active()) {
@@ -127,6 +132,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 
 int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results, int layerMask,
                                    QueryTriggerInteraction query) {
+  query = Resolve(query);
   int n = 0;
   for (Collider* c : PhysicsWorld::Get().Active()) {
     if (n >= static_cast<int>(results.size())) break;
@@ -137,6 +143,7 @@ int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Col
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, int layerMask,
                                               QueryTriggerInteraction query) {
+  query = Resolve(query);
   std::vector<Collider*> out;
   for (Collider* c : PhysicsWorld::Get().Active())
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) out.push_back(c);

@@ -5,7 +5,8 @@
 // without meaning anything). A pair that starts to overlap raises OnTriggerEnter, one
 // that goes on overlapping raises OnTriggerStay (every step, the enter step excluded), one that
 // stops raises OnTriggerExit. Each is called on the enabled components of both objects, with
-// the other collider as argument, in the order the colliders were enabled. A pair whose
+// the other collider as argument: volume by volume, then solid by solid, each in the order
+// the colliders were enabled; the earlier-enabled side of a pair hears first. A pair whose
 // collider is disabled, deactivated or destroyed ends silently (no Exit): unloading a scene or
 // switching a vehicle off is not a vehicle leaving a volume.
 //

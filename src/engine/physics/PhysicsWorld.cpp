@@ -73,13 +73,14 @@ void PhysicsWorld::Step() {
   };
   std::vector<Event> events;
   std::map<std::pair<long long, long long>, Contact> now;
-  for (size_t i = 0; i < all.size(); ++i) {
-    for (size_t j = i + 1; j < all.size(); ++j) {
-      Collider* a = all[i];
-      Collider* b = all[j];
-      if (a->isTrigger == b->isTrigger) continue;  // two solids, or two volumes
+  std::vector<size_t> volumes, solids;
+  for (size_t i = 0; i < all.size(); ++i) (all[i]->isTrigger ? volumes : solids).push_back(i);
+  for (size_t vi : volumes) {
+    for (size_t si : solids) {
+      Collider* a = all[std::min(vi, si)];
+      Collider* b = all[std::max(vi, si)];
       if (a->gameObject() == b->gameObject()) continue;
-      if (!bounds[i].Intersects(bounds[j]) || !a->Overlaps(*b)) continue;
+      if (!bounds[vi].Intersects(bounds[si]) || !a->Overlaps(*b)) continue;
       long long ia = a->GetInstanceID(), ib = b->GetInstanceID();
       std::pair<long long, long long> key{std::min(ia, ib), std::max(ia, ib)};
       bool known = contacts_.count(key) > 0;
