@@ -7,8 +7,10 @@ trainsim_module(NAME engine_core DIR src/engine/core
 trainsim_module(NAME engine_io DIR src/engine/io
   DEPS engine_core PkgConfig::LIBZIP PkgConfig::SNDFILE)
 target_include_directories(engine_io PUBLIC ${STB_INCLUDE_DIR})
+# Debian's cpp-httplib is a compiled library whose headers need its own defines (TLS, zlib).
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 trainsim_module(NAME engine_net DIR src/engine/net
-  DEPS engine_core CURL::libcurl)
+  DEPS engine_core engine_io CURL::libcurl PkgConfig::CPPHTTPLIB)
 target_include_directories(engine_net PUBLIC ${HTTPLIB_INCLUDE_DIR})
 trainsim_module(NAME engine_render DIR src/engine/render DEPS engine_io)
 trainsim_module(NAME engine_physics DIR src/engine/physics DEPS engine_core)

@@ -1,0 +1,46 @@
+// The local content server: stands in for the maker's web server on a loopback address.
+// GET serves the files of a content folder at their paths ("/KVR/LocomotiveApi.php" is the file
+// KVR/LocomotiveApi.php; the query is ignored). A form POST to any path is appended as one JSON
+// line to the file "posts.jsonl" in the content folder:
+//   {"time":"2026-01-01T00:00:00Z","path":"/KVR/TnvVornexReview.php","fields":{"k":"v",...}}
+// A path with a "." or ".." segment, a backslash or a NUL, or one that leads outside the
+// folder through a link, is answered 404 and never read. Runs on its own threads.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class ContentServer {
+ public:
+  static constexpr const char* kPostLogName = "posts.jsonl";
+
+  explicit ContentServer(std::filesystem::path contentDir);
+  ~ContentServer();  // stops
+  ContentServer(const ContentServer&) = delete;
+  ContentServer& operator=(const ContentServer&) = delete;
+
+  // Listens on 127.0.0.1:port (0: a free port) and serves in the background. False (with the
+  // reason in `error`) when the folder is missing or the port cannot be bound.
+  bool Start(int port = 0, std::string* error = nullptr);
+  void Stop();
+  bool running() const;
+
+  int port() const;
+  // "http://127.0.0.1:PORT"
+  std::string baseUrl() const;
+  const std::filesystem::path& contentDir() const { return root_; }
+
+  // The file a request path maps to, or empty when the path is refused (see above). The file
+  // need not exist.
+  static std::filesystem::path Resolve(const std::filesystem::path& root, const std::string& requestPath);
+
+ private:
+  struct Impl;
+  std::filesystem::path root_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
