@@ -177,7 +177,7 @@ TEST_F(TweenTest, RotateFastTakesTheShortWayAndBeyond360Spins) {
   tween::LocalRotate(spin, {0, 0, 720}, 1, tween::RotateMode::FastBeyond360).SetEase(tween::Ease::Linear)
       .OnUpdate([&] { angles.push_back(spin->localEulerAngles().z); });
   Step(50);
-  // Two turns: the angle passes 180 four times (read back in 0..360).
+  // Two turns: read back in 0..360, the angle wraps past 360 on the way.
   int wraps = 0;
   for (size_t i = 1; i < angles.size(); ++i)
     if (angles[i] < angles[i - 1]) ++wraps;
