@@ -1,7 +1,15 @@
 #include "game/scenes/routes/RouteScenes.h"
 
+#include "engine/core/Scene.h"
+#include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/TrainTemplates.h"
+
 namespace game {
 
-void RegisterRouteScenes() {}
+void RegisterRouteScenes() {
+  routes::RegisterTrainTemplates();
+  for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
+    engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
+}
 
 }  // namespace game
