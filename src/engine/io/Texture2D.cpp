@@ -46,6 +46,33 @@ void Texture2D::SetPixel(int x, int y, Color32 c) {
   pixels_[i + 3] = c.a;
 }
 
+namespace {
+// The system's stb_image trusts the symbol counts of a JPEG Huffman table and writes past its
+// 256-entry table when they add up to more. Every FF C4 (define-table marker) in the bytes is
+// checked before stb sees them; a marker can only appear as those two bytes, as stuffing keeps
+// FF C4 out of the coded data. Bytes past the end read as 0, as stb reads them.
+bool JpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
+  auto at = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0u; };
+  for (std::size_t i = 2; i + 1 < size; ++i) {
+    if (data[i] != 0xFF || data[i + 1] != 0xC4) continue;
+    std::size_t p = i + 2;
+    long left = static_cast<long>((at(p) << 8) | at(p + 1)) - 2;
+    p += 2;
+    while (left > 0) {
+      const unsigned q = at(p);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // stb refuses these itself
+      unsigned n = 0;
+      for (int k = 0; k < 16; ++k) n += at(p + 1 + k);
+      if (n > 256) return false;
+      p += 17 + n;
+      left -= 17 + static_cast<long>(n);
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool Texture2D::LoadImage(const Bytes& data, std::string* error) {
   return LoadImage(data.data(), data.size(), error);
 }
@@ -58,6 +85,7 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size, std::strin
   if (data == nullptr || size == 0) return fail("image data is empty");
   if (size > static_cast<std::size_t>(INT_MAX)) return fail("image data is too large");
   const int len = static_cast<int>(size);
+  if (!JpegHuffmanTablesFit(data, size)) return fail("image does not decode (bad JPEG Huffman table)");
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
     const char* why = stbi_failure_reason();

@@ -73,6 +73,25 @@ TEST_F(MediaTest, BadImageBytesFailAndLeaveTextureAsItWas) {
   }
 }
 
+// A JPEG whose Huffman table claims more than 256 symbols would make the decoder write past
+// its table; it must be refused instead.
+TEST_F(MediaTest, JpegWithOversizedHuffmanTableIsRefused) {
+  Bytes jpg = Texture2D(8, 8, Color32{50, 60, 70, 255}).EncodeToJPG();
+  std::size_t dht = 0;
+  for (std::size_t i = 2; i + 1 < jpg.size(); ++i)
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xC4) {
+      dht = i;
+      break;
+    }
+  ASSERT_NE(dht, 0u);
+  for (int k = 0; k < 16; ++k) jpg[dht + 5 + k] = 0xFF;  // 16 x 255 symbols
+  Texture2D t(1, 1);
+  std::string err;
+  EXPECT_FALSE(t.LoadImage(jpg, &err));
+  EXPECT_NE(err.find("Huffman"), std::string::npos) << err;
+  EXPECT_EQ(t.width(), 1);
+}
+
 TEST_F(MediaTest, PixelAccessOutsideTheTextureIsHarmless) {
   Texture2D t(2, 2);
   t.SetPixel(-1, 0, Color32{1, 1, 1, 1});
