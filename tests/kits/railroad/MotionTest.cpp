@@ -104,3 +104,22 @@ TEST_F(Motion, TrainStopsAtTheEndOfItsRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Motion, ReversingStopsWhenTheLastWagonReachesTheRouteStart) {
+  auto* route = StraightRoute(1000);
+  auto* loco = MakeLoco();
+  loco->AddWagons(MakeWagons(2));  // rear of the train 10 + 21 + 21 = 52 m behind the centre
+  auto* mgr = MakeManager({route});
+  mgr->positionAlongRails = 0.1f;
+  mgr->ApplyRoute(loco, 0, true);
+  loco->enginesOn = true;
+  loco->acceleration = -1;
+  loco->speed = -60;
+  RunFor(10);
+  EXPECT_NEAR(loco->splineFollower()->distance, 52, 1e-3);
+  EXPECT_NEAR(loco->connectedWagons[1]->transform()->position().z, 10, 1e-2);
+}
+
+}  // namespace
