@@ -34,9 +34,7 @@ void Locomotive::StepMotion(float dt) {
       speed = sign * std::max(cap, slowed);
     } else if (enginesOn) {
       float target = Mathf::Clamp(acceleration, -1.0f, 1.0f) * cap;
-      bool powering = speed * target < 0 || std::fabs(target) > std::fabs(speed);
-      float rate = powering ? accelerationRate : inertiaDecelerationRate;
-      speed = Mathf::MoveTowards(speed, target, std::max(rate, 0.0f) * dt);
+      speed = Mathf::MoveTowards(speed, target, std::max(accelerationRate, 0.0f) * dt);
     } else {
       speed = Mathf::MoveTowards(speed, 0.0f, std::max(inertiaDecelerationRate, 0.0f) * dt);
     }
@@ -110,6 +108,7 @@ void Locomotive::CalculateWagonPositions() {
   for (auto& ref : connectedWagons) {
     Wagon* w = ref.get();
     SplineFollower* wf = w->follower();
+    wf->vehicleLength = w->length;
     if (f->onRoute()) {
       wf->route = f->route;
       wf->SetDistance(f->distance - w->offset);

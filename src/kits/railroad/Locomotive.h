@@ -9,11 +9,8 @@
 //     speed comes down toward it at brakingDecelerationRate (at once when that rate is 0),
 //     never below it, and step 3 is skipped.
 //  3. Traction. The demand is target = clamp(acceleration, -1, 1) x maxSpeed (negative is
-//     reverse). With enginesOn:
-//       - when the demand lies beyond the speed (further from 0 in the same direction, or in
-//         the opposite direction) the speed moves toward it at accelerationRate;
-//       - when the speed lies beyond the demand (throttle eased back) it coasts down toward the
-//         demand at inertiaDecelerationRate, never past it.
+//     reverse). With enginesOn the speed moves toward the demand at accelerationRate (up to
+//     it, or down to it when the throttle is eased back), never past it.
 //     With the engines off the speed coasts toward 0 at inertiaDecelerationRate.
 //  4. Brake. The brake value is brake (0..1), or 1 - |acceleration| while automaticBrakes is
 //     on; the speed moves toward 0 by brakeValue x brakingDecelerationRate, never past 0.
