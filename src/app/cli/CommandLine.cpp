@@ -1,6 +1,9 @@
 #include "app/cli/CommandLine.h"
 
+#include <pthread.h>
+
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -11,6 +14,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/net/ContentServer.h"
+#include "engine/net/ServerStartup.h"
 #include "game/scenes/boot/GameScenes.h"
 
 namespace app {
@@ -29,6 +34,29 @@ template <class T>
 bool ParseInt(const std::string& s, T& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// `trainsim serve`: the local content server alone, until SIGINT or SIGTERM.
+int RunServe(const CommandLine& cl) {
+  std::filesystem::path assets = cl.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(cl.assetsDir);
+  std::filesystem::path content = cl.contentDir.empty() ? assets / "server" : std::filesystem::path(cl.contentDir);
+  // Blocked before the server's threads start, so that only sigwait below receives them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  engine::ContentServer server(content);
+  std::string error;
+  if (!server.Start(cl.port, &error)) {
+    std::cerr << "trainsim serve: " << error << "\n";
+    return 1;
+  }
+  std::cout << "Serving " << content.string() << " at " << server.baseUrl() << "/" << std::endl;
+  int sig = 0;
+  sigwait(&stop, &sig);
+  server.Stop();
+  return 0;
 }
 }  // namespace
 
@@ -125,6 +153,7 @@ int RunTrainsim(const std::vector<std::string>& args) {
     std::cout << "trainsim " << engine::Application::version() << "\n";
     return 0;
   }
+  if (cl.serve) return RunServe(cl);
 
   std::optional<Script> script;
   if (!cl.scriptFile.empty()) {
@@ -142,7 +171,17 @@ int RunTrainsim(const std::vector<std::string>& args) {
   bool windowed = !cl.headless && desktop::IsAvailable();
   options.headless = !windowed;
   options.seed = cl.seed.value_or(0);
+  // The maker's server: the config file, --server, or else the local content server, which is
+  // declared before the engine so that it outlives the engine's connections.
+  engine::ServerSettings servers;
+  std::unique_ptr<engine::ContentServer> localServer;
+  if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server"}, servers, localServer, &error)) {
+    std::cerr << "trainsim: " << error << "\n";
+    return 2;
+  }
   engine::Engine eng(options);
+  engine::ApplyServers(servers);
+  if (localServer) engine::Debug::Log("[Net] Local content server at " + localServer->baseUrl());
 
   game::RegisterGameScenes();
   if (!cl.route.empty()) {

@@ -133,3 +133,34 @@ TEST(ContentServerStart, MissingFolderAndBusyPortFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documents the game fetches first ship in assets/server; a typo there would only show
+// as ads quietly falling back to defaults.
+TEST(ShippedServerContent, FirstDocumentsHaveTheirShapes) {
+  fs::path root = testing_support::SourceAssetsDir() / "server";
+  auto read = [&](const char* rel) {
+    auto text = ReadTextFile(root / rel);
+    EXPECT_TRUE(text) << rel;
+    return nlohmann::json::parse(text.value_or("null"));
+  };
+  auto units = read("KVR/TNV_VRNX_AdmobAdUnits.php");
+  for (const char* k : {"Id", "RewardedHigh", "RewardedMid", "RewardedAllPrice", "InterstitialHigh", "InterstitialMid",
+                        "InterstitialAllPrice", "BannerHigh", "BannerMid", "BannerAllPrice", "MRecBannerHigh",
+                        "MRecBannerMid", "MRecBannerAllPrice", "AppOpenHigh", "AppOpenMid", "AppOpenAllPrice"})
+    EXPECT_TRUE(units.contains(k) && units[k].is_string()) << k;
+  EXPECT_TRUE(units["AggressivePreload"].is_number_integer());
+
+  auto switches = read("KVR/AdSwitches.php");
+  const char* keys[] = {"BannerState", "M_Rect_State", "M_Rect_Loading_State", "AppOpenState", "appOpenAdSessionLimit",
+                        "AdWaitTime", "EnableIntersFirstSession", "FirstSessionAdInSec", "EnableIntersSecondSession",
+                        "SecondSessionAdInSec", "ShowInterstitialAdOnLaunch", "EnableLog"};
+  EXPECT_EQ(switches.size(), std::size(keys));
+  for (const char* k : keys) EXPECT_TRUE(switches.contains(k) && switches[k].is_number_integer()) << k;
+
+  auto campaigns = read("InAppMessaging.php");
+  EXPECT_TRUE(campaigns.is_array() && campaigns.empty());
+}
+
+}  // namespace

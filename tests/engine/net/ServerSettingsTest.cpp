@@ -5,6 +5,7 @@
 #include "TestEngine.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/ServerSettings.h"
+#include "engine/net/ServerStartup.h"
 
 using namespace engine;
 
@@ -80,6 +81,69 @@ TEST_F(ReachabilityTest, SourceIsReplaceablePerEngine) {
   EXPECT_EQ(Reachability::Current(), Reachability::FromInterfaces()) << "a new engine reads the interfaces";
   // Every Linux machine has an up loopback interface.
   EXPECT_EQ(Reachability::FromInterfaces(true), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+}  // namespace
+
+namespace {
+
+class ServerStartupTest : public testing_support::EngineTest {};
+
+TEST_F(ServerStartupTest, LocalServerStartsOnlyWhenNoServerIsNamed) {
+  testing_support::TempDir content;
+  std::ofstream(content.path() / "InAppMessaging.php") << "[]";
+  auto config = content.path() / "settings.json";
+  std::ofstream(config) << R"({"server":"https://from-config.example","maxBundleBytes":5})";
+
+  struct Case {
+    const char* name;
+    bool withConfig;
+    std::string server;
+    bool local;
+    std::string base;  // "" when the local server's address
+  } cases[] = {
+      {"nothing named", false, "", true, ""},
+      {"config file", true, "", false, "https://from-config.example"},
+      {"--server wins over the file", true, "https://from-flag.example/", false, "https://from-flag.example"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerChoice choice{c.withConfig ? config : std::filesystem::path(), c.server, content.path()};
+    ServerSettings s;
+    std::unique_ptr<ContentServer> local;
+    std::string error;
+    ASSERT_TRUE(ChooseServers(choice, s, local, &error)) << error;
+    EXPECT_EQ(local != nullptr, c.local);
+    if (c.local) {
+      EXPECT_EQ(s.baseUrl, local->baseUrl());
+      EXPECT_TRUE(local->running());
+    } else {
+      EXPECT_EQ(s.baseUrl, c.base);
+      EXPECT_EQ(s.maxBundleBytes, 5u);
+    }
+  }
+}
+
+TEST_F(ServerStartupTest, BadChoicesFail) {
+  testing_support::TempDir dir;
+  ServerSettings s;
+  std::unique_ptr<ContentServer> local;
+  std::string error;
+  EXPECT_FALSE(ChooseServers({{}, "http://content.example", dir.path()}, s, local, &error));
+  EXPECT_NE(error.find("refused"), std::string::npos) << error;
+  EXPECT_FALSE(ChooseServers({dir.path() / "missing.json", "", dir.path()}, s, local, &error));
+  EXPECT_FALSE(ChooseServers({{}, "", dir.path() / "no-content"}, s, local, &error));
+  EXPECT_NE(error.find("local content server"), std::string::npos) << error;
+  EXPECT_FALSE(local);
+  EXPECT_TRUE(s.baseUrl.empty());
+}
+
+TEST_F(ServerStartupTest, LoopbackProbeCountsTheLoopbackInterface) {
+  ServerSettings s;
+  s.baseUrl = "http://127.0.0.1:9";
+  ApplyServers(s);
+  EXPECT_EQ(ServerSettings::Current().baseUrl, "http://127.0.0.1:9");
+  EXPECT_EQ(Reachability::Current(), NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 }  // namespace
