@@ -1,2 +1,5 @@
 trainsim_bench(NAME bench_engine SOURCES bench/bench_engine.cpp DEPS engine_core)
 trainsim_bench(NAME bench_railroad SOURCES bench/bench_railroad.cpp DEPS kits_railroad)
+trainsim_bench(NAME bench_drive SOURCES bench/bench_drive.cpp DEPS game_scenes_routes)
+trainsim_bench(NAME bench_io SOURCES bench/bench_io.cpp DEPS game_core_files)
+trainsim_bench(NAME bench_http SOURCES bench/bench_http.cpp DEPS engine_net)

@@ -2,7 +2,10 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -318,9 +321,21 @@ std::shared_ptr<AssetBundle> ReadAndParse(const std::string& path, const BundleL
     why = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBundleBytes);
     return nullptr;
   }
-  auto bytes = ReadBinaryFile(path, &why);
-  if (!bytes) return nullptr;
-  return AssetBundle::Parse(*bytes, limits, &why);
+  // Read straight into one buffer: bundles are large and this runs for every open.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    why = std::string("cannot open the file: ") + std::strerror(errno);
+    return nullptr;
+  }
+  Bytes bytes(static_cast<std::size_t>(ec ? 0 : size));
+  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError || got != bytes.size()) {
+    why = "cannot read the file";
+    return nullptr;
+  }
+  return AssetBundle::Parse(bytes, limits, &why);
 }
 
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
