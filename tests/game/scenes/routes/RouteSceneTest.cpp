@@ -12,7 +12,9 @@
 #include "game/scenes/routes/RouteScenes.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/Route.h"
+#include "engine/ui/Slider.h"
 #include "kits/railroad/SplineFollower.h"
+#include "kits/railroad/TrainControlsPanel.h"
 #include "kits/railroad/Wagon.h"
 
 namespace {
@@ -74,7 +76,12 @@ TEST_F(RouteSceneTest, DrivingOffPassesTheFirstSpeedBoard) {
   auto loco = TrainManager::Instance->Locomotive()->CurrentLocomotive();
   ASSERT_TRUE(loco);
   loco->enginesOn = true;
-  loco->acceleration = 0.4f;
+  // Through the throttle slider when the scene has the driving controls.
+  auto* panel = engine::FindObjectOfType<railroad::TrainControlsPanel>();
+  if (panel && panel->throttleSlider)
+    panel->throttleSlider->SetValue(40);
+  else
+    loco->acceleration = 40 / loco->maxSpeed;
   ASSERT_TRUE(RunUntil([&] { return !seen.empty(); }, 120));
   EXPECT_EQ(seen.front(), (std::pair<std::string, std::string>{"Darshan Nagar", "30"}));
 }
