@@ -34,7 +34,7 @@ trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_u
 trainsim_module(NAME game_services_ads DIR src/game/services/ads DEPS engine_ui)
 trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
 trainsim_module(NAME game_core_ui DIR src/game/core/ui
-  DEPS engine_ui kits_tween kits_haptics sdk_android game_core_audio)
+  DEPS engine_ui engine_anim kits_tween kits_haptics sdk_android game_core_audio)
 trainsim_module(NAME game_core_economy DIR src/game/core/economy
   DEPS game_core_ui game_services_ads)
 trainsim_module(NAME game_driving_audio DIR src/game/driving/audio DEPS engine_audio kits_railroad)

@@ -1,8 +1,19 @@
-// The built-in templates (popups, dialogs, banners, ...) registered as resources by name.
+// The built-in templates (popups, dialogs, banners, ...) registered as resources by name, and
+// the builders of the app-wide objects that the boot scene carries.
 #pragma once
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
+// Registers "DilougeBox", "ProgressDilouge", "Message", "AudioManager" and "CoinSystem".
 void RegisterBuiltInTemplates();
+
+// The menu audio with its two sources and the built-in sounds; for the boot scene's builder.
+engine::GameObject* BuildAudioManager();
+// The coin wallet; for the boot scene's builder.
+engine::GameObject* BuildCoinSystem();
 
 }  // namespace game
