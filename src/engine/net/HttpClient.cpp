@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "engine/core/Application.h"
@@ -15,6 +16,7 @@ namespace engine {
 namespace {
 constexpr int kMaxRedirects = 10;
 constexpr long kBufferSize = 256 * 1024;  // fewer, larger reads per poll for big bundles
+constexpr auto kPollBudget = std::chrono::milliseconds(4);
 
 void GlobalInit() {
   static std::once_flag once;
@@ -31,6 +33,7 @@ std::string Trim(std::string s) {
 size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<HttpRequest*>(user);
   size_t n = size * count;
+  if (r->client_) r->client_->received_ += n;
   return r->AppendBody(data, n) ? n : 0;
 }
 
@@ -56,6 +59,11 @@ void HttpRequest::NoteHeader(const char* data, std::size_t n) {
   if (n >= 5 && std::string_view(data, 5) == "HTTP/") {
     // A new response begins (after a 100 Continue, or a redirect).
     statusLine_ = Trim(std::string(data, n));
+  } else if (n <= 2 && easy_) {
+    // End of the headers: make room for the announced body once, within the cap.
+    curl_off_t length = -1;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0 && static_cast<std::size_t>(length) <= cap_) body_.reserve(static_cast<std::size_t>(length));
   }
 }
 
@@ -159,8 +167,14 @@ void HttpClient::Abort(HttpRequest& r) {
 
 void HttpClient::Poll() {
   if (active_.empty()) return;
+  // Perform again while data keeps arriving, within a small budget: one read per frame would
+  // hold a large download to a few megabytes a frame. Nothing here waits on a socket.
+  auto until = std::chrono::steady_clock::now() + kPollBudget;
   int running = 0;
-  curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+  do {
+    received_ = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+  } while (running > 0 && received_ > 0 && std::chrono::steady_clock::now() < until);
   int left = 0;
   while (CURLMsg* m = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
     if (m->msg == CURLMSG_DONE) Complete(m->easy_handle, m->data.result);

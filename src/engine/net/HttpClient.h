@@ -42,6 +42,7 @@ class HttpClient {
   Engine* engine_ = nullptr;
   Engine::HookId hook_ = 0;
   void* multi_ = nullptr;
+  std::size_t received_ = 0;  // body bytes taken during the current perform
   std::unordered_map<void*, std::shared_ptr<HttpRequest>> active_;
 };
 
