@@ -8,7 +8,14 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/driving/controls/HUDUIManager.h"
+#include "game/driving/controls/TrainUiController.h"
+#include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
+#include "kits/railroad/Locomotive.h"
 
 namespace app {
 
@@ -99,10 +106,39 @@ DriveReport::~DriveReport() {
   if (hook_ >= 0 && engine::Engine::HasCurrent()) engine::Engine::Current().RemoveHook(hook_);
 }
 
+namespace {
+std::string Plain(const engine::Ref<engine::Text>& label) {
+  if (!label) return "";
+  std::string s = engine::Debug::StripRichText(label->text);
+  // "Next Station \n Darshan Nagar": the name is the last line.
+  if (auto nl = s.rfind('\n'); nl != std::string::npos) s = s.substr(nl + 1);
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+std::string OrDash(std::string s) { return s.empty() ? "-" : s; }
+}  // namespace
+
 std::string DriveReport::Line() {
-  char time[32];
-  std::snprintf(time, sizeof time, "%7.1fs", engine::Time::Elapsed());
-  return time;
+  float speed = 0, throttle = 0;
+  bool engine = false;
+  if (TrainManager::Instance && TrainManager::Instance->Locomotive())
+    if (auto loco = TrainManager::Instance->Locomotive()->CurrentLocomotive()) {
+      speed = loco->speed;
+      engine = loco->enginesOn;
+    }
+  if (TrainUiController::Instance && TrainUiController::Instance->_accelerationSlider)
+    throttle = TrainUiController::Instance->_accelerationSlider->value();
+  std::string limit = "-", next = "-", station = "-", distance = "-";
+  if (auto* hud = engine::FindObjectOfType<HUDUIManager>()) {
+    limit = OrDash(Plain(hud->currentSpeedLimitTxt));
+    next = OrDash(Plain(hud->upcomingSpeedLimit));
+    station = OrDash(Plain(hud->upcomingStationName));
+    distance = OrDash(Plain(hud->remainingDistance));
+  }
+  char head[96];
+  std::snprintf(head, sizeof head, "%7.1fs  speed %6.1f km/h  throttle %5.1f%s", engine::Time::Elapsed(), speed,
+                throttle, engine ? "" : " (engine off)");
+  return engine::Str(head, "  limit ", limit, "  next ", next, "  station ", station, "  distance ", distance);
 }
 
 }  // namespace app

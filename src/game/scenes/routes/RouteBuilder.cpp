@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/driving/controls/HUDTrainStatus.h"
+#include "game/driving/controls/DrivingScreen.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/railroad/Route.h"
@@ -229,6 +230,7 @@ bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out
   o.sun->transform()->SetEulerAngles({50, -30, 0});
   auto* light = o.sun->AddComponent<Light>();
   light->type = LightType::Directional;
+  driving::BuildDrivingScreen({TrainMaterial("Lamps/Flasher"), TrainMaterial("Lamps/Marker"), TrainMaterial("Lamps/RearTailLight"), light, nullptr});
 
   auto steps = Steps();  // a step may register others; they run from the next build
   for (auto& [name, step] : steps)
