@@ -41,6 +41,8 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
   void OnPointerDown(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
+  // Places the fill and handle for the value the scene set.
+  void OnEnable() override { UpdateVisuals(); }
 
  private:
   float ClampValue(float v) const;

@@ -59,6 +59,20 @@ TEST_F(TweenTest, TweenMadeDuringAFrameRunsItsFullDurationFromThere) {
   EXPECT_EQ(starter->group->alpha, 0.0f);
 }
 
+TEST_F(TweenTest, TweenChainedFromOnCompleteRunsItsOwnFullDuration) {
+  auto* a = GameObject::CreateWith<RectTransform>("A")->AddComponent<Text>();
+  auto* b = GameObject::CreateWith<RectTransform>("B")->AddComponent<Text>();
+  double firstDone = -1, secondDone = -1;
+  tween::Tint(a, Color::gray(), 0.1f).OnComplete([&] {
+    firstDone = Time::Elapsed();
+    tween::Tint(b, Color::red(), 0.1f).OnComplete([&] { secondDone = Time::Elapsed(); });
+  });
+  RunFor(1);
+  EXPECT_NEAR(firstDone, 0.1, 1e-6);
+  EXPECT_NEAR(secondDone, 0.2, 1e-6);
+  EXPECT_EQ(b->color, Color::red());
+}
+
 TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
   auto* go = GameObject::Create("G");
   auto* group = go->AddComponent<CanvasGroup>();
