@@ -67,10 +67,11 @@ class BundleWorker {
   bool stop_ = false;
 };
 
-// Files of bundles that are open now (main thread only).
+// Files of bundles that are open now (main thread only). Never destroyed, so a bundle held in
+// static state can still unregister while the program exits.
 std::set<std::string>& OpenSet() {
-  static std::set<std::string> open;
-  return open;
+  static auto* open = new std::set<std::string>();
+  return *open;
 }
 
 std::string KeyFor(const std::string& path) {

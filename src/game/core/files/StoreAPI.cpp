@@ -7,6 +7,7 @@
 using namespace engine;
 
 std::string StoreAPI::ListPath(const std::string& fileName) {
+  if (!IsPlainFileName(fileName)) throw std::invalid_argument("not a plain list name: \"" + fileName + "\"");
   return Application::persistentDataPath() + "/" + fileName + ".dat";
 }
 
@@ -34,6 +35,7 @@ void StoreAPI::WriteAll(const std::string& path, const std::string& text) {
 }
 
 bool StoreAPI::isFileAvailable(const std::string& fileName) {
+  if (!IsPlainFileName(fileName)) return false;
   std::error_code ec;
   return std::filesystem::exists(ListPath(fileName), ec);
 }

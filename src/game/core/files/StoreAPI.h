@@ -21,7 +21,9 @@
 
 class StoreAPI {
  public:
-  // The data folder joined with fileName + ".dat".
+  // The data folder joined with fileName + ".dat". Throws std::invalid_argument when the list
+  // name is not a plain file name, so that no name can reach outside the data folder; every
+  // operation below turns that into its ordinary failure.
   static std::string ListPath(const std::string& fileName);
 
   // The list stored under that name; empty when there is none, when the file holds nothing or
@@ -82,10 +84,10 @@ class StoreAPI {
 
 template <class T>
 std::vector<T> StoreAPI::LoadData(const std::string& fileName) {
-  const std::string path = ListPath(fileName);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
   try {
+    const std::string path = ListPath(fileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
     return DecodeList<T>(ReadAll(path));
   } catch (const std::exception& e) {
     engine::Debug::LogError("Failed to load the file " + fileName + ": " + e.what());
@@ -95,10 +97,10 @@ std::vector<T> StoreAPI::LoadData(const std::string& fileName) {
 
 template <class T>
 std::optional<T> StoreAPI::LoadObject(const std::string& fileName) {
-  const std::string path = ListPath(fileName);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
   try {
+    const std::string path = ListPath(fileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
     auto doc = ParseDocument(ReadAll(path));
     if (!doc) return std::nullopt;
     return doc->template get<T>();
@@ -133,8 +135,8 @@ void StoreAPI::LoadDataWithCustomPath(const std::string& filePath, std::function
 
 template <class T>
 bool StoreAPI::SaveData(const std::string& fileName, T data, std::function<std::string(const T&)> uniqueKey) {
-  const std::string path = ListPath(fileName);
   try {
+    const std::string path = ListPath(fileName);
     std::vector<T> list;
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) list = DecodeList<T>(ReadAll(path));
@@ -166,7 +168,13 @@ void StoreAPI::OverrideSaveData(const std::string& filePath, const T& data, std:
 template <class T>
 void StoreAPI::UpdateData(const std::string& fileName, std::function<bool(const T&)> predicate,
                           std::function<void(T&)> updateAction, std::function<void(std::vector<T>&)> onUpdatedList) {
-  const std::string path = ListPath(fileName);
+  std::string path;
+  try {
+    path = ListPath(fileName);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError("UpdateData failed for " + fileName + ": " + e.what());
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     engine::Debug::LogWarning("File not found: " + path);

@@ -45,6 +45,29 @@ TEST_F(StoreAPITest, ListPathIsInTheDataFolder) {
   EXPECT_TRUE(StoreAPI::isFileAvailable(list));
 }
 
+// List names are constants, but none may reach outside the data folder.
+TEST_F(StoreAPITest, ListNamesThatAreNotPlainFailEveryOperation) {
+  const std::string stem = "outside-" + dataDir().filename().string();
+  const auto outsideFile = dataDir().parent_path() / (stem + ".dat");
+  fx::WriteFile(outsideFile, std::string("[{\"bundleName\":\"x\"}]"));
+  const std::string outside = "../" + stem;
+  for (const std::string& name : {std::string(""), std::string(".."), outside, std::string("a/b"), std::string("a\\b")}) {
+    log_->Clear();
+    EXPECT_TRUE(StoreAPI::LoadData<HornSfxModel>(name).empty()) << name;
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "Failed to load the file " + name + ": not a plain list name")) << name;
+    EXPECT_FALSE(StoreAPI::SaveData<HornSfxModel>(name, Horn("a"), Key)) << name;
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "Failed To Save The file not a plain list name")) << name;
+    StoreAPI::UpdateData<HornSfxModel>(
+        name, [](const HornSfxModel&) { return true; }, [](HornSfxModel&) {},
+        [&](std::vector<HornSfxModel>&) { ADD_FAILURE() << name; });
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "UpdateData failed for " + name + ": ")) << name;
+    EXPECT_FALSE(StoreAPI::isFileAvailable(name)) << name;
+    EXPECT_FALSE(StoreAPI::LoadObject<HornSfxModel>(name).has_value()) << name;
+  }
+  EXPECT_EQ(ReadTextFile(outsideFile).value(), "[{\"bundleName\":\"x\"}]");
+  std::filesystem::remove(outsideFile);
+}
+
 TEST_F(StoreAPITest, LoadDataOfEveryKindOfFile) {
   const struct {
     const char* what;
