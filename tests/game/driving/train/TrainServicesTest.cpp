@@ -116,6 +116,19 @@ TEST_F(TrainServicesTest, RakeCompositionAndCouplingOrder) {
   }
 }
 
+TEST_F(TrainServicesTest, TemplateWithoutAKitWagonIsLeftOut) {
+  auto model = std::make_shared<TC::CoachModel>();
+  model->coachName = "Crate";
+  model->coach = engine::Prefab("Crate", [] { return engine::GameObject::Create("Crate"); });
+  model->coachType = TC::CoachType::BOXCAR;
+  CoachService svc({model}, loader_);
+  svc.Spawn(3, TC::CoachType::BOXCAR, TC::EOGType::NONE);
+  Step();
+  EXPECT_TRUE(svc.wagons().empty());
+  EXPECT_EQ(engine::GameObject::Find("Crate"), nullptr) << "nothing left standing at the origin";
+  EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "has no kit wagon"));
+}
+
 TEST_F(TrainServicesTest, RearAndMiddleKeysOfAFullRake) {
   CoachService svc({CoachModelOf(TC::CoachType::LHB, TC::EOGType::NONE, "LHB"),
                     CoachModelOf(TC::CoachType::NONE, TC::EOGType::LHB_EOG, "EOG")},
