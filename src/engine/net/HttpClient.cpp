@@ -103,6 +103,8 @@ bool HttpClient::Configure(HttpRequest& r) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A proxy from the environment cannot reach this machine's own loopback server.
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorBuffer_);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
