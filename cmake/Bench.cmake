@@ -3,3 +3,4 @@ trainsim_bench(NAME bench_railroad SOURCES bench/bench_railroad.cpp DEPS kits_ra
 trainsim_bench(NAME bench_drive SOURCES bench/bench_drive.cpp DEPS game_scenes_routes)
 trainsim_bench(NAME bench_io SOURCES bench/bench_io.cpp DEPS game_core_files)
 trainsim_bench(NAME bench_http SOURCES bench/bench_http.cpp DEPS engine_net)
+trainsim_bench(NAME bench_ui SOURCES bench/bench_ui.cpp DEPS kits_tween)
