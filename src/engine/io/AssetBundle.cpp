@@ -256,6 +256,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
 
   auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
   std::size_t total = 0;
+  std::size_t decoded = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& item = list[i];
     const std::string where = "asset " + std::to_string(i);
@@ -302,6 +303,12 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
         entry.asset = std::move(clip);
         break;
       }
+    }
+    if (auto* t = std::get_if<std::shared_ptr<Texture2D>>(&entry.asset)) decoded += (*t)->pixels().size();
+    if (auto* c = std::get_if<std::shared_ptr<AudioClip>>(&entry.asset)) decoded += (*c)->data().size() * sizeof(float);
+    if (decoded > limits.maxDecodedBytes) {
+      return fail("the decoded assets add up to more than the limit of " + std::to_string(limits.maxDecodedBytes) +
+                  " bytes");
     }
     bundle->entries_.push_back(std::move(entry));
   }

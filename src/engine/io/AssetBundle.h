@@ -39,6 +39,9 @@ struct BundleLimits {
   std::size_t maxEntryBytes = 64u << 20;          // one entry, uncompressed
   std::size_t maxTotalBytes = 512u << 20;         // every listed entry, uncompressed
   std::size_t maxManifestBytes = 1u << 20;        // bundle.json
+  // Pixels and samples once decoded (4 bytes each): a small compressed image can stand for a
+  // huge one, so the file sizes alone do not bound memory.
+  std::size_t maxDecodedBytes = std::size_t{1} << 30;
   std::size_t maxAssets = 4096;                   // manifest entries
 };
 

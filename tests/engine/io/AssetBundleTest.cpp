@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "IoFixtures.h"
@@ -126,6 +127,24 @@ TEST_F(AssetBundleTest, PackCommandLine) {
   EXPECT_EQ(PackCommand({(dir / "missing").string(), (dataDir() / "x.bundle").string()}, out, err), 1);
 }
 
+// The installed tool, end to end, when it has been built beside this test program.
+TEST_F(AssetBundleTest, PackToolBuildsABundleThatOpens) {
+  const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "trainsim-pack";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "trainsim-pack is not built";
+  const auto dir = Folder("tool");
+  fx::WriteFile(dir / "TrackSound.json", std::string("{\"pitch\": 1}"));
+  fx::WriteFile(dir / "rail.wav", fx::MakeWav(400, 1, 8000, dataDir() / "s.wav"));
+  const auto out = dataDir() / "tool.bundle";
+  const std::string cmd = "'" + tool.string() + "' '" + dir.string() + "' '" + out.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto bundle = AssetBundle::LoadFromFile(out.string());
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"TrackSound", "rail"}));
+  bundle->Unload(true);
+  const std::string bad = "'" + tool.string() + "' '" + (dir / "missing").string() + "' '" + out.string() + "' 2>/dev/null";
+  EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
 // Archives written by hand, to reach inputs that trainsim-pack never makes.
 Bytes Manifest(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -172,6 +191,8 @@ TEST_F(AssetBundleTest, BadBundlesGiveNoBundleAndSayWhy) {
       {"total over the cap",
        BuildBundle({{"a", AssetKind::Text, "a.txt", Bytes(3000, 'a')}, {"b", AssetKind::Text, "b.txt", Bytes(3000, 'b')}}),
        "add up to more"},
+      {"decoded pixels over the cap", BuildBundle({{"t", AssetKind::Texture, "t.png", fx::MakePng(64, 64)}}),
+       "decoded assets add up"},
       {"bundle over the cap", BuildBundle({{"t", AssetKind::Texture, "t.png", fx::MakeNoisePng(100, 100)}}),
        "over the limit"},
   };
@@ -179,6 +200,7 @@ TEST_F(AssetBundleTest, BadBundlesGiveNoBundleAndSayWhy) {
   limits.maxEntryBytes = 4000;
   limits.maxTotalBytes = 5000;
   limits.maxBundleBytes = 20000;
+  limits.maxDecodedBytes = 10000;
   AssetBundle::DefaultLimits() = limits;
   for (const auto& c : cases) {
     const auto path = dataDir() / "bad.bundle";
