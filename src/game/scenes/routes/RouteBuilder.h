@@ -10,7 +10,7 @@
 //   "Volumes/<name>"   further trigger boxes (ad preload, washing plant, missions)
 //   "CameraNodes/Node i" trackside camera spots on the "CameraNode" layer
 //   "Scenery/<name>"   solid boxes on the "Environment" layer (they block camera spots)
-//   "Main Camera", "Directional Light"
+//   "Main Camera", "Directional Light", then the driving screen (controls and HUD)
 //
 // Components of later subsystems (trip end, camera nodes, announcements, missions) are
 // attached by build steps registered with AddRouteBuildStep; each step sees the built objects
