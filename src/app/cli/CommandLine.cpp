@@ -72,7 +72,10 @@ std::string UsageText() {
          "  --assets DIR        the shipped assets folder\n"
          "  --headless          run without a window, as fast as the CPU allows\n"
          "  --seconds N         stop after N simulated seconds\n"
-         "  --seed N            seed the random source (reproducible runs)\n"
+         "  --screenshot FILE   write a PNG of the frame drawn at --at seconds (default 0);\n"
+         "                      without a window the run then ends, unless --seconds or\n"
+         "                      --script say how long it lasts\n"
+         "  --at SECONDS        when --screenshot takes its picture\n"         "  --seed N            seed the random source (reproducible runs)\n"
          "  --server URL        the content server (default: a local server started in-process)\n"
          "  --config FILE       read settings from FILE\n"
          "  --script FILE       feed timed input from FILE (see assets/scripts/README.md);\n"
@@ -84,6 +87,7 @@ std::string UsageText() {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
   CommandLine cl;
+  bool atGiven = false;
   auto fail = [&](const std::string& m) -> std::optional<CommandLine> {
     if (error) *error = m;
     return std::nullopt;
@@ -121,6 +125,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       double d;
       if (!value(v) || !ParseDouble(v, d)) return fail("--seconds needs a number of seconds (0 or more)");
       cl.seconds = d;
+    } else if (a == "--screenshot") {
+      if (!value(cl.screenshotFile) || cl.screenshotFile.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--at") {
+      double d;
+      if (!value(v) || !ParseDouble(v, d)) return fail("--at needs a number of seconds (0 or more)");
+      cl.screenshotAt = d;
+      atGiven = true;
     } else if (a == "--seed") {
       unsigned long long s;
       if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number");
@@ -134,6 +145,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
   }
   if (!cl.train.empty() && cl.route.empty()) return fail("--train needs --route");
+  if (atGiven && cl.screenshotFile.empty()) return fail("--at needs --screenshot");
   return cl;
 }
 
@@ -200,6 +212,12 @@ int RunTrainsim(const std::vector<std::string>& args) {
   std::unique_ptr<DriveReport> report;
   if (!windowed && !cl.route.empty()) report = std::make_unique<DriveReport>(std::cout);
 
+  // Photo mode's captures get real frames, drawn off-screen when asked for, with or without
+  // a window.
+  desktop::InstallOffscreenCapture();
+  std::shared_ptr<desktop::ScreenshotJob> shot;
+  if (!cl.screenshotFile.empty()) shot = desktop::ScheduleScreenshot(eng, cl.screenshotFile, cl.screenshotAt);
+
   int code = 0;
   if (windowed) {
     code = desktop::Run(eng, cl.seconds);
@@ -207,12 +225,21 @@ int RunTrainsim(const std::vector<std::string>& args) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's
     // quit line, after its last line, or at --seconds.
     double limit = cl.seconds.value_or(1e12);
-    eng.RunUntil([&] { return eng.quitRequested() || runner->finished(); }, limit);
+    eng.RunUntil([&] { return eng.quitRequested() || (runner->finished() && (!shot || shot->done)); }, limit);
   } else if (cl.seconds) {
     eng.RunFor(*cl.seconds);
+  } else if (shot) {
+    // A screenshot run without a window ends once the picture is taken.
+    eng.RunUntil([&] { return eng.quitRequested() || shot->done; }, cl.screenshotAt + 1.0);
   } else {
     eng.RunRealtime();
   }
+  if (shot && !shot->written) {
+    std::cerr << "trainsim: screenshot " << shot->file << " not written: "
+              << (shot->done ? shot->error : "the run ended before " + engine::Str(shot->atSeconds) + " s") << "\n";
+    if (code == 0) code = 1;
+  }
+  desktop::RemoveOffscreenCapture();
   if (runner && !runner->failures().empty()) {
     std::cerr << "trainsim: " << runner->failures().size() << " script line(s) did nothing:\n";
     for (const auto& f : runner->failures()) std::cerr << "  " << f << "\n";

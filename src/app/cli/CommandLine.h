@@ -14,6 +14,8 @@ struct CommandLine {
   std::string assetsDir;       // --assets DIR (the shipped assets folder)
   bool headless = false;       // --headless: stepped, no window
   std::optional<double> seconds;  // --seconds N: stop after N simulated seconds
+  std::string screenshotFile;   // --screenshot FILE: a PNG of the frame at --at seconds
+  double screenshotAt = 0;      // --at SECONDS (with --screenshot)
   std::optional<unsigned long long> seed;  // --seed N
   std::string server;          // --server URL: the maker's server (default: in-process local server)
   std::string configFile;      // --config FILE

@@ -1,8 +1,206 @@
 #include "app/desktop/Desktop.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/desktop/AudioOutput.h"
+#include "app/desktop/FrameDrawer.h"
+#include "app/desktop/InputBridge.h"
+#include "app/desktop/KeyBindings.h"
+#include "app/desktop/Offscreen.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Time.h"
+#include "engine/io/Texture2D.h"
+#include "engine/render/ScreenCapture.h"
+
 namespace desktop {
 
-bool IsAvailable() { return false; }
-int Run(engine::Engine&, std::optional<double>) { return 1; }
+namespace {
+
+bool HasDisplayHint() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* s = std::getenv(v);
+    if (s && *s) return true;
+  }
+  return false;
+}
+
+// The last off-screen target, kept while its size stays, so repeated captures reuse fonts and
+// textures.
+std::unique_ptr<OffscreenTarget>& CachedTarget() {
+  static std::unique_ptr<OffscreenTarget> t;
+  return t;
+}
+
+}  // namespace
+
+bool IsAvailable() {
+  // Without any display variable SDL would go looking for a console framebuffer; a machine
+  // with no display runs headless instead.
+  if (!HasDisplayHint()) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool ok = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+std::shared_ptr<engine::Texture2D> RenderOffscreen(int width, int height) {
+  if (width <= 0) width = engine::Screen::width();
+  if (height <= 0) height = engine::Screen::height();
+  auto& target = CachedTarget();
+  if (!target || target->width() != width || target->height() != height) {
+    target.reset();
+    target = std::make_unique<OffscreenTarget>(width, height);
+  }
+  if (!target->ok()) {
+    target.reset();
+    return nullptr;
+  }
+  return target->Render();
+}
+
+void InstallOffscreenCapture() {
+  engine::ScreenCapture::SetFrameSource([] { return RenderOffscreen(); });
+}
+
+void RemoveOffscreenCapture() {
+  engine::ScreenCapture::SetFrameSource({});
+  CachedTarget().reset();
+}
+
+std::shared_ptr<ScreenshotJob> ScheduleScreenshot(engine::Engine& eng, std::string file, double atSeconds) {
+  auto job = std::make_shared<ScreenshotJob>();
+  job->file = std::move(file);
+  job->atSeconds = atSeconds;
+  eng.AddHook(engine::FramePhase::Draw, [job] {
+    // A tiny slack, so "--at 5" is met by the frame that ends at 5 s of 0.02 s steps.
+    if (job->done || engine::Time::UnscaledTime() + 1e-9 < job->atSeconds) return;
+    job->done = true;
+    auto frame = RenderOffscreen();
+    if (!frame) {
+      job->error = "could not draw the frame off-screen";
+    } else {
+      engine::Bytes png = frame->EncodeToPNG();
+      std::string err;
+      if (png.empty()) job->error = "PNG encoding failed";
+      else if (!engine::WriteFileAtomic(job->file, png, &err)) job->error = err;
+      else job->written = true;
+    }
+    if (job->written)
+      engine::Debug::Log(engine::Str("[Desktop] screenshot at ", job->atSeconds, " s written to ", job->file));
+    else
+      engine::Debug::LogError(engine::Str("[Desktop] screenshot ", job->file, " not written: ", job->error));
+  });
+  return job;
+}
+
+int Run(engine::Engine& eng, std::optional<double> seconds) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    engine::Debug::LogError(engine::Str("[Desktop] no window: ", SDL_GetError()));
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const int startW = 1280, startH = 720;
+  SDL_Window* window = SDL_CreateWindow(engine::Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, startW, startH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    engine::Debug::LogError(engine::Str("[Desktop] no window: ", SDL_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    engine::Debug::LogError(engine::Str("[Desktop] no renderer: ", SDL_GetError()));
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+
+  InputBridge input;
+  auto syncSize = [&] {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSize(window, &ww, &wh);
+    engine::Screen::SetResolution(ow, oh);
+    input.SetWindowSize(ww, wh);
+  };
+  syncSize();
+
+  bool minimised = false;
+  bool drawn = false;
+  {
+    FrameDrawer drawer(renderer);
+    KeyBindings keys;
+    drawer.AddOverlay([&keys](Painter& p, TextDrawer& t) { keys.DrawHelp(p, t); });
+    auto drawHook = eng.AddHook(engine::FramePhase::Draw, [&] {
+      if (minimised) return;
+      drawer.Draw();
+      drawn = true;
+    });
+    InstallOffscreenCapture();
+    AudioOutput audio;
+    audio.Open(engine::AudioMixer::Get());
+
+    const double start = engine::Time::UnscaledTime();
+    engine::Debug::Log("[Desktop] window open; F1 lists the keys");
+    eng.RunRealtime([&] {
+      if (drawn) SDL_RenderPresent(renderer);
+      drawn = false;
+      input.AfterFrame();
+      keys.AfterFrame();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+          engine::Application::Quit();
+          continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: engine::Application::SetFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              input.ReleaseAll();
+              keys.ReleaseAll();
+              engine::Application::SetFocus(false);
+              break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+              minimised = true;
+              engine::Application::SetPause(true);
+              break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+              if (minimised) {
+                minimised = false;
+                engine::Application::SetPause(false);
+              }
+              syncSize();
+              break;
+            default: break;
+          }
+          continue;
+        }
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && keys.Handle(e.key)) continue;
+        input.Handle(e);
+      }
+      if (seconds && engine::Time::UnscaledTime() - start >= *seconds - 1e-9) return false;
+      return true;
+    });
+
+    audio.Close();
+    RemoveOffscreenCapture();
+    eng.RemoveHook(drawHook);
+  }
+  if (minimised) engine::Application::SetPause(false);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return 0;
+}
 
 }  // namespace desktop

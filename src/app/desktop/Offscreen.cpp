@@ -1,0 +1,50 @@
+#include "app/desktop/Offscreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Debug.h"
+#include "engine/io/Texture2D.h"
+
+namespace desktop {
+
+OffscreenTarget::OffscreenTarget(int width, int height)
+    : width_(std::clamp(width, 1, engine::Texture2D::kMaxDimension)),
+      height_(std::clamp(height, 1, engine::Texture2D::kMaxDimension)) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) {
+    engine::Debug::LogError(engine::Str("[Desktop] no off-screen surface of ", width_, "x", height_, ": ", SDL_GetError()));
+    return;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    engine::Debug::LogError(engine::Str("[Desktop] no software renderer: ", SDL_GetError()));
+    return;
+  }
+  drawer_ = std::make_unique<FrameDrawer>(renderer_);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  drawer_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
+  if (!ok()) return nullptr;
+  drawer_->Draw();
+  SDL_RenderFlush(renderer_);
+  auto out = std::make_shared<engine::Texture2D>(width_, height_);
+  SDL_LockSurface(surface_);
+  const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+  auto& dst = out->pixels();
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&dst[static_cast<size_t>(y) * width_ * 4], src + static_cast<size_t>(y) * surface_->pitch,
+                static_cast<size_t>(width_) * 4);
+  SDL_UnlockSurface(surface_);
+  // The frame is opaque, whatever blending left in the alpha channel.
+  for (size_t i = 3; i < dst.size(); i += 4) dst[i] = 255;
+  return out;
+}
+
+}  // namespace desktop

@@ -1,0 +1,105 @@
+#include "app/desktop/Painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/io/Texture2D.h"
+
+namespace desktop {
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (renderer_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  }
+}
+
+Painter::~Painter() {
+  for (auto& [key, c] : textures_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+}
+
+void Painter::BeginFrame() {
+  SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Color Painter::ToSdl(engine::Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void Painter::Clear(engine::Color c) {
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, SDL_Texture* texture) {
+  if (verts.empty()) return;
+  SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()),
+                     indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+void Painter::FillRect(float x, float y, float w, float h, engine::Color c) {
+  if (w <= 0 || h <= 0 || c.a <= 0) return;
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_FRect r{x, y, w, h};
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Painter::SetClip(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }
+
+std::uint64_t Painter::Checksum(const engine::Texture2D& t) {
+  // A sparse FNV-1a over at most ~64k pixels: enough to notice a capture or a repaint without
+  // hashing a full-screen texture every frame.
+  const auto& px = t.pixels();
+  std::size_t pixels = px.size() / 4;
+  std::size_t stride = std::max<std::size_t>(1, pixels / 65536);
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < pixels; i += stride) {
+    std::uint32_t v;
+    std::memcpy(&v, &px[i * 4], 4);
+    h = (h ^ v) * 1099511628211ull;
+  }
+  return h;
+}
+
+SDL_Texture* Painter::TextureFor(const std::shared_ptr<engine::Texture2D>& texture) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4) return nullptr;
+  Cached& c = textures_[texture.get()];
+  std::uint64_t sum = Checksum(*texture);
+  bool sameSource = !c.source.expired() && c.source.lock() == texture;
+  if (c.texture && sameSource && c.width == texture->width() && c.height == texture->height() &&
+      c.data == texture->pixels().data() && c.checksum == sum)
+    return c.texture;
+  if (c.texture && (c.width != texture->width() || c.height != texture->height())) {
+    SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+  }
+  if (!c.texture) {
+    c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
+                                  texture->height());
+    if (!c.texture) return nullptr;
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+  }
+  SDL_UpdateTexture(c.texture, nullptr, texture->pixels().data(), texture->width() * 4);
+  c.source = texture;
+  c.width = texture->width();
+  c.height = texture->height();
+  c.data = texture->pixels().data();
+  c.checksum = sum;
+  return c.texture;
+}
+
+}  // namespace desktop

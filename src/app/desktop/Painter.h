@@ -1,0 +1,68 @@
+// Painter: the drawing surface of one SDL renderer (a window's or an off-screen software one).
+// Everything the front end draws goes through it as coloured, optionally textured triangles,
+// so the window and the off-screen capture draw the same pixels.
+//
+// Coordinates here are the renderer's output pixels with the origin at the top-left (SDL's
+// convention); the engine's screen points (origin bottom-left) are flipped by the callers.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Texture2D;
+}
+
+namespace desktop {
+
+class Painter {
+ public:
+  explicit Painter(SDL_Renderer* renderer);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  // Output size in pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Called once per drawn frame: reads the output size, drops textures nothing holds anymore.
+  void BeginFrame();
+
+  void Clear(engine::Color c);
+  // Triangles in output pixels; `texture` may be null (plain colours).
+  void Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices,
+                 SDL_Texture* texture = nullptr);
+  // An axis-aligned rectangle in output pixels (top-left origin).
+  void FillRect(float x, float y, float w, float h, engine::Color c);
+  // Limits drawing to a rectangle (null: the whole output).
+  void SetClip(const SDL_Rect* rect);
+
+  // The SDL texture showing `texture`, uploaded on first use and again when its pixels change.
+  SDL_Texture* TextureFor(const std::shared_ptr<engine::Texture2D>& texture);
+
+  static SDL_Color ToSdl(engine::Color c);
+
+ private:
+  struct Cached {
+    std::weak_ptr<engine::Texture2D> source;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    const void* data = nullptr;
+    std::uint64_t checksum = 0;
+  };
+  static std::uint64_t Checksum(const engine::Texture2D& t);
+
+  SDL_Renderer* renderer_;
+  int width_ = 0, height_ = 0;
+  std::unordered_map<const engine::Texture2D*, Cached> textures_;
+};
+
+}  // namespace desktop

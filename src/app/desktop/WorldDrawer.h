@@ -1,0 +1,99 @@
+// WorldDrawer: the active camera's view of the scene, drawn with flat-shaded polygons sorted
+// far to near (a painter's algorithm; the scenes are boxes and track ribbons, so this is
+// enough and runs the same in the software renderer).
+//
+// What is drawn:
+//  - the sky (the camera's background colour, fading into the fog colour at the horizon) and
+//    a ground plane around the camera;
+//  - every railroad spline as ballast, sleepers and two rails;
+//  - every visible Renderer on a layer the camera sees: MeshRenderer::meshName "Plane"
+//    (10 x 10 m in XZ), "Quad" (1 x 1 m in XY), "Cube" or no name (the unit cube). A model's
+//    mesh (any other name) is drawn as the box it fills: the nearest BoxCollider on its object
+//    or above, once per collider (so a coach's interior inside its body adds nothing), else the
+//    unit cube. All scale with the object. Faces take the first material's "_Color" and
+//    "_MainTex", lit by the scene's directional lights and ambient light, plus
+//    "_EmissionColor" when the "_EMISSION" keyword is on;
+//  - solid (non-trigger) box colliders no renderer drew, on visible layers: platforms,
+//    buildings, trees and bridges of a route, in a colour picked from the object's name;
+//  - fog of RenderSettings (linear, exponential or squared) by distance from the camera.
+// The camera is the enabled camera of the highest depth (ties: the last made).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class BoxCollider;
+class Camera;
+class Transform;
+class Material;
+class Renderer;
+class Texture2D;
+}  // namespace engine
+
+namespace desktop {
+
+class Painter;
+
+class WorldDrawer {
+ public:
+  explicit WorldDrawer(Painter& painter);
+  // Returns false when there is no camera to draw (the frame is then left as it is).
+  bool Draw();
+
+  // The camera Draw would use, or null.
+  static engine::Camera* ActiveCamera();
+
+ private:
+  struct Poly {
+    std::vector<engine::Vector3> view;  // view space, clipped to the near plane
+    std::vector<engine::Vector2> uv;
+    engine::Color color;
+    SDL_Texture* texture = nullptr;
+    float depth = 0;  // sort key: distance of the centroid
+    int layer = 0;    // 0 ground, 1 track, 2 objects: lower layers draw first
+  };
+  struct View {
+    engine::Vector3 position;
+    engine::Quaternion inverseRotation;
+    float nearPlane = 0.3f, farPlane = 1000.0f;
+    float focal = 1;  // output pixels per unit of x/z at the image centre
+    float cx = 0, cy = 0;
+  };
+  struct Lighting {
+    engine::Color ambient;
+    std::vector<std::pair<engine::Vector3, engine::Color>> directional;  // direction light travels, colour x intensity
+  };
+
+  void Collect();
+  void AddTracks();
+  void AddGround();
+  void AddRenderer(engine::Renderer* r);
+  void AddSolidVolumes(int mask);
+  void AddBox(engine::Transform* t, engine::Vector3 centre, engine::Vector3 size, engine::Color base,
+              engine::Color emission, SDL_Texture* texture);
+  // A world-space polygon (convex, counter-clockwise seen from its front); culled when it
+  // faces away and `cull`, clipped at the near plane, shaded by `normal`.
+  void AddPoly(const std::vector<engine::Vector3>& world, const std::vector<engine::Vector2>& uv, engine::Vector3 normal,
+               engine::Color base, engine::Color emission, SDL_Texture* texture, int layer, bool cull, bool lit);
+  engine::Color Shade(engine::Vector3 normal, engine::Color base, engine::Color emission) const;
+  float FogFactor(float distance) const;  // 1: no fog
+  void DrawSky();
+  void DrawPolys();
+
+  Painter& painter_;
+  View view_;
+  Lighting light_;
+  bool fog_ = false;
+  engine::Color fogColor_;
+  engine::Color background_;
+  std::vector<Poly> polys_;
+  std::set<const engine::BoxCollider*> drawnVolumes_;
+};
+
+}  // namespace desktop
