@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -25,9 +26,10 @@ struct Pointer {
   Ref<GameObject> dragTarget;
 };
 
-// Per engine: the pointers currently down.
+// Per engine: the pointers currently down. Shared so that a handler that releases its own
+// pointer mid-event leaves the event's data alive.
 struct PointerState {
-  std::map<int, Pointer> pointers;
+  std::map<int, std::shared_ptr<Pointer>> pointers;
 };
 
 PointerState& State() { return Engine::Current().Service<PointerState>(); }
@@ -104,23 +106,23 @@ bool EventSystem::PointerDown(int pointerId, Vector2 p) {
   auto& st = State();
   if (st.pointers.count(pointerId)) PointerUp(pointerId);
   GameObject* hit = TopmostAt(p);
-  Pointer ptr;
-  ptr.data.pointerId = pointerId;
-  ptr.data.position = p;
-  ptr.data.pressPosition = p;
-  ptr.data.pointerEnter = hit;
+  auto ptr = std::make_shared<Pointer>();
+  ptr->data.pointerId = pointerId;
+  ptr->data.position = p;
+  ptr->data.pressPosition = p;
+  ptr->data.pointerEnter = hit;
   GameObject* down = FindHandler<IPointerDownHandler>(hit);
   GameObject* click = FindHandler<IPointerClickHandler>(hit);
   GameObject* drag = FindHandler<IDragHandler>(hit);
-  ptr.downTarget = down;
-  ptr.clickCandidate = click;
-  ptr.dragTarget = drag;
-  ptr.data.pointerPress = down ? down : click;
-  ptr.data.pointerDrag = drag;
-  auto& stored = st.pointers[pointerId] = ptr;
-  Execute<IPointerEnterHandler>(FindHandler<IPointerEnterHandler>(hit), [&](auto* h) { h->OnPointerEnter(stored.data); });
-  Execute<IPointerDownHandler>(down, [&](auto* h) { h->OnPointerDown(stored.data); });
-  Execute<IInitializePotentialDragHandler>(drag, [&](auto* h) { h->OnInitializePotentialDrag(stored.data); });
+  ptr->downTarget = down;
+  ptr->clickCandidate = click;
+  ptr->dragTarget = drag;
+  ptr->data.pointerPress = down ? down : click;
+  ptr->data.pointerDrag = drag;
+  st.pointers[pointerId] = ptr;
+  Execute<IPointerEnterHandler>(FindHandler<IPointerEnterHandler>(hit), [&](auto* h) { h->OnPointerEnter(ptr->data); });
+  Execute<IPointerDownHandler>(down, [&](auto* h) { h->OnPointerDown(ptr->data); });
+  Execute<IInitializePotentialDragHandler>(drag, [&](auto* h) { h->OnInitializePotentialDrag(ptr->data); });
   return down || click;
 }
 
@@ -128,8 +130,8 @@ void EventSystem::PointerMove(int pointerId, Vector2 p) {
   auto& st = State();
   auto it = st.pointers.find(pointerId);
   if (it == st.pointers.end()) return;
-  // Copy: a handler may press or release other pointers and move the map's nodes.
-  Pointer& ptr = it->second;
+  std::shared_ptr<Pointer> keep = it->second;
+  Pointer& ptr = *keep;
   ptr.data.delta = p - ptr.data.position;
   ptr.data.position = p;
   GameObject* drag = ptr.dragTarget.get();
@@ -154,10 +156,10 @@ bool EventSystem::PointerUp(int pointerId, Vector2 p) {
   auto& st = State();
   auto it = st.pointers.find(pointerId);
   if (it == st.pointers.end()) return false;
-  if (p != it->second.data.position) PointerMove(pointerId, p);
+  if (p != it->second->data.position) PointerMove(pointerId, p);
   it = st.pointers.find(pointerId);
   if (it == st.pointers.end()) return false;
-  Pointer ptr = it->second;
+  Pointer ptr = *it->second;
   st.pointers.erase(it);
   ptr.data.position = p;
   Execute<IPointerUpHandler>(ptr.downTarget.get(), [&](auto* h) { h->OnPointerUp(ptr.data); });
@@ -179,7 +181,7 @@ bool EventSystem::PointerUp(int pointerId) {
   auto& st = State();
   auto it = st.pointers.find(pointerId);
   if (it == st.pointers.end()) return false;
-  return PointerUp(pointerId, it->second.data.position);
+  return PointerUp(pointerId, it->second->data.position);
 }
 
 bool EventSystem::Click(Vector2 p) {
@@ -192,7 +194,7 @@ bool EventSystem::IsPointerDown(int pointerId) { return State().pointers.count(p
 
 bool EventSystem::IsPointerOverGameObject() {
   for (auto& [id, ptr] : State().pointers)
-    if (TopmostAt(ptr.data.position)) return true;
+    if (TopmostAt(ptr->data.position)) return true;
   return false;
 }
 

@@ -250,3 +250,20 @@ TEST_F(UiTest, ToggleClickFlipsAndGroupKeepsOneOn) {
   EXPECT_EQ(log, (std::vector<std::string>{"0+", "0-", "2+"}));
   EXPECT_EQ(group->ActiveToggles(), (std::vector<Toggle*>{toggles[2]}));
 }
+
+TEST_F(UiTest, HandlersMayEndTheirOwnPressOrDestroyTheirPopup) {
+  Button* held = MakeButton("Held", nullptr, {-300, 0});
+  int ups = 0;
+  held->onPointerDown.AddListener([] { EventSystem::PointerUp(8); });
+  held->onPointerUp.AddListener([&] { ++ups; });
+  EventSystem::PointerDown(8, *EventSystem::ScreenPointOf("Canvas/Held"));
+  EXPECT_EQ(ups, 1);
+  EXPECT_FALSE(EventSystem::IsPointerDown(8));
+
+  Button* close = MakeButton("Close", nullptr, {300, 0});
+  close->onClick.AddListener([close] { Destroy(close->gameObject()); });
+  EXPECT_TRUE(EventSystem::Press("Canvas/Close"));
+  Step();
+  EXPECT_EQ(GameObject::Find("Canvas/Close"), nullptr);
+  EXPECT_FALSE(EventSystem::Press("Canvas/Close"));
+}
