@@ -25,6 +25,7 @@ class ContentServerTest : public testing_support::EngineTest {
   ContentServerTest() : content_(outer_.path() / "content"), server_(content_) {
     WriteText(content_ / "KVR" / "TNV_VRNX_AdmobAdUnits.php", R"({"Id":"1"})");
     WriteText(content_ / "InAppMessaging.php", "[]");
+    WriteText(content_ / "KVR" / "Empty.php", "");
     WriteText(outer_.path() / "secret.txt", "do not serve");
     std::string error;
     EXPECT_TRUE(server_.Start(0, &error)) << error;
@@ -55,6 +56,9 @@ TEST_F(ContentServerTest, ServesFilesAtTheirPaths) {
   EXPECT_EQ(units->text(), R"({"Id":"1"})");
   auto withQuery = Run(HttpRequest::Get(server_.baseUrl() + "/InAppMessaging.php?x=1"));
   EXPECT_EQ(withQuery->text(), "[]");
+  auto empty = Run(HttpRequest::Get(server_.baseUrl() + "/KVR/Empty.php"));
+  EXPECT_EQ(empty->result(), HttpResult::Success) << empty->error();
+  EXPECT_TRUE(empty->data().empty());
   auto missing = Run(HttpRequest::Get(server_.baseUrl() + "/KVR/Missing.php"));
   EXPECT_EQ(missing->result(), HttpResult::ProtocolError);
   EXPECT_EQ(missing->responseCode(), 404);

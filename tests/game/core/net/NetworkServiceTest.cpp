@@ -7,6 +7,7 @@
 #include "LoopbackServer.h"
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/JsonRecord.h"
 #include "engine/io/Texture2D.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Reachability.h"
@@ -23,7 +24,7 @@ struct Sample {
   int id = -1;
   std::string name = "unset";
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Sample, id, name)
+TRAINSIM_JSON_RECORD(Sample, id, name)
 
 class Host : public Component {};
 
@@ -121,10 +122,11 @@ TEST_F(NetworkServiceTest, FetchOutcomes) {
   const FetchCase cases[] = {
       {"record with unknown members", R"({"id":3,"name":"a","extra":[1]})", nullptr, 3},
       {"missing members keep defaults", R"({"name":"b"})", nullptr, -1},
+      {"member names in another case", R"({"ID":4})", nullptr, 4},
       {"null text", "null", "Empty or null JSON"},
       {"empty body", "", "Empty or null JSON"},
       {"null that is not the exact text", " null ", "Deserialization returned null model"},
-      {"list for a record", "[]", "Failed to Deserialize: [json.exception.type_error.306]"},
+      {"list for a record", "[]", "Failed to Deserialize: [json.exception.type_error.302] type must be object, but is array"},
       {"broken json", "{\"id\":", "Failed to Deserialize: [json.exception.parse_error"},
       {"wrong member type", R"({"id":"three"})", "Failed to Deserialize: [json.exception.type_error"},
   };
