@@ -40,6 +40,10 @@ class TweenRunner {
 };
 
 TweenRunner& Runner() { return engine::Engine::Current().Service<TweenRunner>(); }
+// Queries and kills never make the runner: with none there is nothing to find.
+TweenRunner* ExistingRunner() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().FindService<TweenRunner>() : nullptr;
+}
 
 bool Finished(const TweenCore& t) { return t.killed || t.completed; }
 
@@ -186,42 +190,44 @@ bool Tween::IsComplete() const { return core_ && core_->completed; }
 float Tween::Duration() const { return core_ ? core_->duration : 0.0f; }
 
 int Kill(const void* target, bool complete) {
-  if (!target || !engine::Engine::HasCurrent()) return 0;
+  auto* runner = detail::ExistingRunner();
+  if (!target || !runner) return 0;
   int n = 0;
-  auto& runner = detail::Runner();
-  for (auto& t : runner.Snapshot())
+  for (auto& t : runner->Snapshot())
     if (t->target == target && !t->killed && !t->completed) {
       detail::Finish(*t, complete);
       ++n;
     }
-  runner.Prune();
+  runner->Prune();
   return n;
 }
 
 int KillAll(bool complete) {
-  if (!engine::Engine::HasCurrent()) return 0;
+  auto* runner = detail::ExistingRunner();
+  if (!runner) return 0;
   int n = 0;
-  auto& runner = detail::Runner();
-  for (auto& t : runner.Snapshot())
+  for (auto& t : runner->Snapshot())
     if (!t->killed && !t->completed) {
       detail::Finish(*t, complete);
       ++n;
     }
-  runner.Prune();
+  runner->Prune();
   return n;
 }
 
 bool IsTweening(const void* target) {
-  if (!target || !engine::Engine::HasCurrent()) return false;
-  for (auto& t : detail::Runner().Snapshot())
+  auto* runner = detail::ExistingRunner();
+  if (!target || !runner) return false;
+  for (auto& t : runner->Snapshot())
     if (t->target == target && !t->killed && !t->completed && t->TargetAlive()) return true;
   return false;
 }
 
 int ActiveCount() {
-  if (!engine::Engine::HasCurrent()) return 0;
+  auto* runner = detail::ExistingRunner();
+  if (!runner) return 0;
   int n = 0;
-  for (auto& t : detail::Runner().Snapshot())
+  for (auto& t : runner->Snapshot())
     if (!t->killed && !t->completed && t->TargetAlive()) ++n;
   return n;
 }
