@@ -4,3 +4,4 @@ trainsim_bench(NAME bench_drive SOURCES bench/bench_drive.cpp DEPS game_scenes_r
 trainsim_bench(NAME bench_io SOURCES bench/bench_io.cpp DEPS game_core_files)
 trainsim_bench(NAME bench_http SOURCES bench/bench_http.cpp DEPS engine_net)
 trainsim_bench(NAME bench_ui SOURCES bench/bench_ui.cpp DEPS kits_tween)
+trainsim_bench(NAME bench_audio SOURCES bench/bench_audio.cpp DEPS engine_audio)
