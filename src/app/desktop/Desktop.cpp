@@ -9,6 +9,7 @@
 #include "app/desktop/InputBridge.h"
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/Offscreen.h"
+#include "app/desktop/Overlays.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -66,6 +67,7 @@ std::shared_ptr<engine::Texture2D> RenderOffscreen(int width, int height) {
 
 void InstallOffscreenCapture() {
   engine::ScreenCapture::SetFrameSource([] { return RenderOffscreen(); });
+  ToastQueue::Get();  // toasts keep their time on screen whether or not a frame is drawn
 }
 
 void RemoveOffscreenCapture() {
@@ -77,6 +79,7 @@ std::shared_ptr<ScreenshotJob> ScheduleScreenshot(engine::Engine& eng, std::stri
   auto job = std::make_shared<ScreenshotJob>();
   job->file = std::move(file);
   job->atSeconds = atSeconds;
+  ToastQueue::Get();
   eng.AddHook(engine::FramePhase::Draw, [job] {
     // A tiny slack, so "--at 5" is met by the frame that ends at 5 s of 0.02 s steps.
     if (job->done || engine::Time::UnscaledTime() + 1e-9 < job->atSeconds) return;

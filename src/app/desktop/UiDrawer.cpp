@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace desktop {
@@ -51,6 +52,18 @@ engine::Rect SpriteUv(const engine::Sprite& s) {
   if (r.width <= 0 || r.height <= 0) return {0, 0, 1, 1};
   return {r.x / w, r.y / h, r.width / w, r.height / h};
 }
+
+// The tint of the control that uses `g` as its target graphic (pressed, disabled), or white.
+engine::Color StateTint(const engine::Graphic* g) {
+  for (engine::Transform* t = g->transform(); t; t = t->parent()) {
+    for (engine::Selectable* s : t->gameObject()->GetComponents<engine::Selectable>())
+      if (s->targetGraphic.get() == g) return s->stateColor();
+    if (t != g->transform()) break;  // the control sits on the graphic's object or its parent
+  }
+  return engine::Color::white();
+}
+
+engine::Color Mul(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
 
@@ -127,6 +140,7 @@ void UiDrawer::DrawMesh(engine::Graphic* g, SDL_Texture* texture, engine::Rect u
     }
   }
   Vector2 mid = r.center();
+  const engine::Color tint = StateTint(g);
 
   std::vector<SDL_Vertex> verts;
   verts.reserve(mesh.vertices().size());
@@ -134,7 +148,7 @@ void UiDrawer::DrawMesh(engine::Graphic* g, SDL_Texture* texture, engine::Rect u
     Vector2 local{mid.x + (v.position.x - mid.x) * fitScaleX, mid.y + (v.position.y - mid.y) * fitScaleY};
     SDL_Vertex sv;
     sv.position = map_(rt->LocalToScreen(local));
-    engine::Color c = v.color;
+    engine::Color c = Mul(v.color, tint);
     c.a *= alpha;
     sv.color = Painter::ToSdl(c);
     // Mesh uvs run 0..1 with v up; texture rows run top down.
@@ -184,7 +198,7 @@ void UiDrawer::DrawRadial(engine::Image* img, SDL_Texture* texture, float alpha)
   };
   engine::Rect uv{0, 0, 1, 1};
   if (img->sprite) uv = SpriteUv(*img->sprite);
-  engine::Color c = img->color;
+  engine::Color c = Mul(img->color, StateTint(img));
   c.a *= alpha;
   SDL_Color col = Painter::ToSdl(c);
   auto vertex = [&](Vector2 local) {
@@ -221,7 +235,7 @@ void UiDrawer::DrawText(engine::Text* text, float alpha) {
   box.maxSize = text->fontSizeMax;
   box.width = r.width;
   box.height = r.height;
-  box.color = text->color;
+  box.color = Mul(text->color, StateTint(text));
   box.color.a *= alpha;
 
   // A mesh effect (a gradient) tints the label through its rewritten vertex colours.

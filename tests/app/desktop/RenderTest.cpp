@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DesktopFixture.h"
+#include "app/desktop/Overlays.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/render/RenderSettings.h"
@@ -177,6 +178,47 @@ TEST_F(FixedScene, ScreenshotToAnUnwritablePlaceFailsWithItsReason) {
   EXPECT_FALSE(job->written);
   EXPECT_FALSE(job->error.empty());
   EXPECT_TRUE(log_->Contains(LogLevel::Error, "not written"));
+}
+
+TEST_F(DesktopTest, ToastsShowOneAtATimeForTheirLength) {
+  android::ToastSink::Clear();
+  desktop::ToastQueue q;
+  android::ToastSink::Post("first", android::ToastSink::LENGTH_SHORT);
+  android::ToastSink::Post("second", android::ToastSink::LENGTH_LONG);
+  struct Row { double at; const char* showing; };
+  const Row rows[] = {{0.0, "first"}, {1.99, "first"}, {2.0, "second"}, {5.49, "second"}, {5.5, ""}};
+  q.Update(0.0);
+  for (const Row& r : rows) {
+    q.Update(r.at);
+    EXPECT_EQ(q.currentText(), r.showing) << "at " << r.at;
+  }
+  EXPECT_EQ(q.currentAlpha(5.5), 0.0f);
+}
+
+TEST_F(DesktopTest, ToastIsDrawnAtTheBottomOverTheUi) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no font";
+  GameObject* hud = MakeCanvas("HUD");
+  MakeImage("Backdrop", hud, {0, 0}, {1920, 1080}, Color::blue());
+  android::ToastSink::Clear();
+  desktop::InstallOffscreenCapture();
+  android::ToastSink::Post("Ads Not Available.", android::ToastSink::LENGTH_SHORT);
+  RunFor(0.5);
+  auto frame = Frame();
+  ASSERT_TRUE(frame);
+  // The toast's dark box sits just above the bottom, centred; the top is untouched.
+  int dark = 0, light = 0;
+  for (int y = 120; y < 160; ++y)
+    for (int x = 100; x < 220; ++x) {
+      Color32 p = frame->GetPixel(x, y);
+      if (p.b < 100 && p.r < 100) ++dark;
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++light;
+    }
+  EXPECT_GT(dark, 200);
+  EXPECT_GT(light, 10);
+  EXPECT_TRUE(IsBlue(frame->GetPixel(160, 20)));
+  RunFor(2.0);
+  EXPECT_TRUE(IsBlue(Frame()->GetPixel(160, 140))) << "gone after its 2 s";
+  desktop::RemoveOffscreenCapture();
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// Driving shortcuts work the on-screen controls through the event system.
+#include <gtest/gtest.h>
+
+#include "DesktopFixture.h"
+#include "app/desktop/KeyBindings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+
+using namespace engine;
+using desktop::KeyBindings;
+
+namespace {
+
+SDL_KeyboardEvent Key(bool down, SDL_Keycode k, bool repeat = false) {
+  SDL_KeyboardEvent e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.repeat = repeat ? 1 : 0;
+  e.keysym.sym = k;
+  return e;
+}
+
+// A throttle slider on the right, and pantograph and horn buttons on the left.
+class KeyBindingsTest : public DesktopTest {
+ protected:
+  KeyBindingsTest() {
+    hud_ = MakeCanvas("Canvas");
+    GameObject* controls = Panel("Controls", hud_, {0, 0}, {1920, 1080});
+    Image* track = MakeImage("Throttle", controls, {700, 0}, {120, 600}, Color::gray());
+    throttle_ = track->gameObject()->AddComponent<Slider>();
+    throttle_->direction = Slider::Direction::BottomToTop;
+    throttle_->SetMaxValue(150);
+    panto_ = MakeButton("PantographButton", controls, {-700, 200});
+    horn_ = MakeButton("HornA", controls, {-700, -200});
+    panto_->onClick.AddListener([this] { ++pantoClicks_; });
+    horn_->onPointerDown.AddListener([this] { ++hornDowns_; });
+    horn_->onPointerUp.AddListener([this] { ++hornUps_; });
+    Step();
+  }
+  Button* MakeButton(const std::string& name, GameObject* parent, Vector2 pos) {
+    Image* img = MakeImage(name, parent, pos, {200, 110}, Color::white());
+    auto* b = img->gameObject()->AddComponent<Button>();
+    b->targetGraphic = img;
+    return b;
+  }
+  void Tap(SDL_Keycode k, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      keys_.Handle(Key(true, k));
+      keys_.Handle(Key(false, k));
+    }
+  }
+
+  KeyBindings keys_;
+  GameObject* hud_ = nullptr;
+  Slider* throttle_ = nullptr;
+  Button* panto_ = nullptr;
+  Button* horn_ = nullptr;
+  int pantoClicks_ = 0, hornDowns_ = 0, hornUps_ = 0;
+};
+
+TEST_F(KeyBindingsTest, ThrottleStepsAndReachesItsEndsExactly) {
+  Tap(SDLK_w, 3);
+  EXPECT_NEAR(throttle_->value(), 30.0f, 0.5f);
+  Tap(SDLK_DOWN);
+  EXPECT_NEAR(throttle_->value(), 20.0f, 0.5f);
+  Tap(SDLK_x);
+  EXPECT_EQ(throttle_->value(), 0.0f);
+  Tap(SDLK_s);
+  EXPECT_EQ(throttle_->value(), 0.0f);
+  // Held: the key's repeats step on.
+  keys_.Handle(Key(true, SDLK_UP));
+  for (int i = 0; i < 20; ++i) keys_.Handle(Key(true, SDLK_UP, true));
+  keys_.Handle(Key(false, SDLK_UP));
+  EXPECT_EQ(throttle_->value(), 150.0f);
+}
+
+TEST_F(KeyBindingsTest, HornIsHeldWhileItsKeyIs) {
+  keys_.Handle(Key(true, SDLK_SPACE));
+  keys_.Handle(Key(true, SDLK_SPACE, true));  // repeats are not new presses
+  EXPECT_EQ(hornDowns_, 1);
+  EXPECT_EQ(hornUps_, 0);
+  keys_.Handle(Key(false, SDLK_SPACE));
+  EXPECT_EQ(hornUps_, 1);
+  // Focus lost while held: the horn is let go.
+  keys_.Handle(Key(true, SDLK_h));
+  keys_.ReleaseAll();
+  EXPECT_EQ(hornUps_, 2);
+}
+
+TEST_F(KeyBindingsTest, CoveredOrHiddenControlsDoNotReact) {
+  Tap(SDLK_p);
+  EXPECT_EQ(pantoClicks_, 1);
+  // A popup over the button takes the press, so the shortcut does nothing.
+  GameObject* popup = MakeCanvas("Popup", 10);
+  MakeImage("Dim", popup, {0, 0}, {1920, 1080}, Color{0, 0, 0, 0.5f});
+  EXPECT_FALSE(KeyBindings::Available(KeyBindings::Action::Pantograph));
+  EXPECT_FALSE(KeyBindings::Available(KeyBindings::Action::ThrottleUp));
+  Tap(SDLK_p);
+  Tap(SDLK_w);
+  EXPECT_EQ(pantoClicks_, 1);
+  EXPECT_EQ(throttle_->value(), 0.0f);
+  popup->SetActive(false);
+  panto_->interactable = false;
+  Tap(SDLK_p);
+  EXPECT_EQ(pantoClicks_, 1);
+  // Keys whose control the scene lacks say so.
+  Tap(SDLK_c);
+  EXPECT_TRUE(log_->Contains("no Next camera view control"));
+}
+
+TEST_F(KeyBindingsTest, OnlyShortcutsAreTakenFromInput) {
+  EXPECT_TRUE(keys_.Handle(Key(true, SDLK_F1)));
+  EXPECT_TRUE(keys_.helpShown());
+  EXPECT_TRUE(keys_.Handle(Key(true, SDLK_w)));
+  EXPECT_FALSE(keys_.Handle(Key(true, SDLK_q)));
+  EXPECT_FALSE(keys_.Handle(Key(true, SDLK_RETURN)));
+}
+
+}  // namespace
