@@ -15,7 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Renderer.h"
 #include "game/driving/controls/ControlsHide.h"
+#include "game/driving/controls/EOGLight.h"
 #include "game/driving/controls/HUDAlert.h"
 #include "game/driving/controls/HUDUIManager.h"
 #include "game/driving/controls/TrainUiController.h"
@@ -96,6 +98,23 @@ Slider* MakeSlider(const std::string& name, GameObject* parent, Vector2 anchor, 
 }
 
 }  // namespace
+
+void AddEndOfTrainLamp(GameObject* vehicle, std::shared_ptr<Material> lampMaterial) {
+  if (!vehicle) return;
+  GameObject* lamp = GameObject::Create("TailLamp", vehicle->transform());
+  auto* r = lamp->AddComponent<MeshRenderer>();
+  r->meshName = "TailLamp";
+  if (lampMaterial) {
+    lampMaterial->SetColor("_EmissionColor", {1.0f, 0.05f, 0.05f, 1});
+    lampMaterial->EnableKeyword("_EMISSION");
+    r->sharedMaterials = {lampMaterial};
+  }
+  auto* light = vehicle->AddComponent<EOGLight>();
+  light->lightEog = lamp;
+  light->eogMat = std::move(lampMaterial);
+  light->requiredEogLight = true;
+  light->repeatRate = 0.5f;
+}
 
 std::shared_ptr<AudioClip> PantographConnectClip() {
   constexpr int kRate = 22050;

@@ -53,6 +53,10 @@ struct DrivingScreen {
 
 DrivingScreen BuildDrivingScreen(const DrivingScreenSetup& setup);
 
+// Gives an end-of-train vehicle template its blinking tail lamp: a "TailLamp" child drawn with
+// `lampMaterial` and an EOGLight switching that material's emission every 0.5 s.
+void AddEndOfTrainLamp(engine::GameObject* vehicle, std::shared_ptr<engine::Material> lampMaterial);
+
 // The short metallic clunk played when a pantograph touches the wire.
 std::shared_ptr<engine::AudioClip> PantographConnectClip();
 

@@ -10,6 +10,7 @@
 #include "engine/io/Texture2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
+#include "game/driving/controls/DrivingScreen.h"
 #include "engine/render/Renderer.h"
 #include "game/driving/audio/LocomotiveEngineAudio.h"
 #include "game/driving/train/CoachController.h"
@@ -253,7 +254,11 @@ void RegisterTrainTemplates() {
                         [spec] { return BuildVehicle(ToString(spec.type), spec.length, spec.passenger, spec.livery); });
   for (const auto& spec : kEOGs)
     Resources::Register(EOGTemplateName(spec.type),
-                        [spec] { return BuildVehicle(ToString(spec.type), spec.length, true, spec.livery); });
+                        [spec] {
+                          GameObject* v = BuildVehicle(ToString(spec.type), spec.length, true, spec.livery);
+                          driving::AddEndOfTrainLamp(v, TrainMaterial(std::string(ToString(spec.type)) + "/TailLamp"));
+                          return v;
+                        });
 }
 
 std::shared_ptr<LocomotiveModel> MakeLocomotiveModel(LocomotiveType type) {
