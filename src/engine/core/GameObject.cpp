@@ -92,6 +92,8 @@ void DontDestroyOnLoad(GameObject* obj) {
 
 namespace detail {
 std::vector<GameObject*> LiveObjects() { return World::Get().LiveObjects(); }
+Transform* ParentOf(const Transform* t) { return t->parent(); }
+GameObject* OwnerOf(const Transform* t) { return t->gameObject(); }
 }  // namespace detail
 
 // ---------------------------------------------------------------- Component

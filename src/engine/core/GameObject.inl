@@ -2,13 +2,16 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 
 namespace detail {
 // Every game object not yet freed, in creation order (destroyed-but-not-freed ones excluded).
 std::vector<GameObject*> LiveObjects();
+// Tree walking without needing Transform's definition here, so that any of the object-model
+// headers can be included first.
+Transform* ParentOf(const Transform* t);
+GameObject* OwnerOf(const Transform* t);
 }  // namespace detail
 
 template <class T>
@@ -64,8 +67,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-  for (Transform* t = transform_; t; t = t->parent())
-    if (T* c = t->gameObject()->template GetComponent<T>()) return c;
+  for (Transform* t = transform_; t; t = detail::ParentOf(t))
+    if (T* c = detail::OwnerOf(t)->template GetComponent<T>()) return c;
   return nullptr;
 }
 
@@ -101,3 +104,5 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
 }
 
 }  // namespace engine
+
+#include "engine/core/Transform.h"
