@@ -99,6 +99,25 @@ Slider* MakeSlider(const std::string& name, GameObject* parent, Vector2 anchor, 
 
 }  // namespace
 
+void AddLocomotiveLamps(GameObject* locomotive, float length, std::shared_ptr<Material> flasher,
+                        std::shared_ptr<Material> marker, std::shared_ptr<Material> rearTail) {
+  if (!locomotive) return;
+  struct Lamp {
+    const char* name;
+    Vector3 at;
+    std::shared_ptr<Material> material;
+  } lamps[] = {{"Flasher", {0, 4.4f, length / 2 - 1.0f}, std::move(flasher)},
+               {"MarkerLights", {0, 1.2f, length / 2}, std::move(marker)},
+               {"TailLights", {0, 1.2f, -length / 2}, std::move(rearTail)}};
+  for (auto& l : lamps) {
+    GameObject* go = GameObject::Create(l.name, locomotive->transform());
+    go->transform()->SetLocalPosition(l.at);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->meshName = l.name;
+    if (l.material) r->sharedMaterials = {l.material};
+  }
+}
+
 void AddEndOfTrainLamp(GameObject* vehicle, std::shared_ptr<Material> lampMaterial) {
   if (!vehicle) return;
   GameObject* lamp = GameObject::Create("TailLamp", vehicle->transform());

@@ -53,6 +53,16 @@ struct DrivingScreen {
 
 DrivingScreen BuildDrivingScreen(const DrivingScreenSetup& setup);
 
+// Names of the locomotives' shared lamp materials in a route scene's material set.
+inline constexpr const char* kFlasherLampMaterial = "Lamps/Flasher";
+inline constexpr const char* kMarkerLampMaterial = "Lamps/Marker";
+inline constexpr const char* kRearTailLampMaterial = "Lamps/RearTailLight";
+
+// Gives a locomotive template its lamps: "Flasher" (cab roof), "MarkerLights" (front) and
+// "TailLights" (rear) renderers drawn with the shared lamp materials the controls switch.
+void AddLocomotiveLamps(engine::GameObject* locomotive, float length, std::shared_ptr<engine::Material> flasher,
+                        std::shared_ptr<engine::Material> marker, std::shared_ptr<engine::Material> rearTail);
+
 // Gives an end-of-train vehicle template its blinking tail lamp: a "TailLamp" child drawn with
 // `lampMaterial` and an EOGLight switching that material's emission every 0.5 s.
 void AddEndOfTrainLamp(engine::GameObject* vehicle, std::shared_ptr<engine::Material> lampMaterial);

@@ -179,6 +179,7 @@ GameObject* BuildLocomotive(const LocoSpec& spec) {
   c->_frontView = Mount(t, "FrontView", {0, 3.2f, front + 14.0f}, 180);
   c->_honkZone = Mount(t, "HonkZone", {0, 2.0f, front + 4.0f});
   c->_listner = Mount(t, "Listner", {0, 2.5f, 0});
+  driving::AddLocomotiveLamps(root, spec.length, TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial));
   // Diesel classes have no pantographs: the controls then start the engine at once.
   if (spec.electric) {
     c->_FrontPantograph = AnimatedPart(t, "FrontPantograph", {0, 4.3f, front - 4.0f}, PantographController());
