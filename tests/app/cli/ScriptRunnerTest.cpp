@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -328,4 +329,24 @@ TEST(DriveOptions, RouteTrainAndScript) {
   EXPECT_FALSE(ParseCommandLine({"--route", "Ayodhya", "--train", "Wap7"}, &error));
   EXPECT_NE(error.find("--train Wap7: expected"), std::string::npos) << error;
   EXPECT_FALSE(ParseCommandLine({"--script"}, &error));
+}
+
+TEST(RunTrainsim, RefusesABadScriptOrAnUnknownRouteBeforeDriving) {
+  testing_support::TempDir dir;
+  auto script = dir.path() / "bad.txt";
+  {
+    std::ofstream(script) << "1 press Canvas/Controls/Flasher\n2 slider Canvas/Controls/Throttle\n";
+  }
+  testing::internal::CaptureStderr();
+  int code = RunTrainsim({"--headless", "--data-dir", dir.path().string(), "--script", script.string()});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.find("bad.txt:2: slider needs"), std::string::npos) << err;
+
+  testing::internal::CaptureStderr();
+  code = RunTrainsim({"--headless", "--data-dir", dir.path().string(), "--assets", testing_support::SourceAssetsDir().string(),
+                      "--route", "Nowhere"});
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.find("no route scene named 'Nowhere'"), std::string::npos) << err;
 }
