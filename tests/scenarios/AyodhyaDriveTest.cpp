@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "TestEngine.h"
+#include "app/cli/RouteLaunch.h"
 #include "app/cli/ScriptRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -56,6 +59,8 @@ TEST_F(AyodhyaDrive, ShippedScriptStopsInTheTripEndWithinEveryLimit) {
   float worstExcess = 0;
   std::string worstAt;
   app::ScriptRunner runner(std::move(*script));
+  std::ostringstream hudLines;
+  app::DriveReport report(hudLines);
   bool quit = RunUntil(
       [&] {
         int inForce = limit < 0 ? 30 : limit;
@@ -74,6 +79,18 @@ TEST_F(AyodhyaDrive, ShippedScriptStopsInTheTripEndWithinEveryLimit) {
   EXPECT_LE(worstExcess, 0.0f) << worstAt;
   EXPECT_EQ(boards, 12);
   EXPECT_EQ(loco->speed, 0.0f);
+
+  // One HUD line every 5 s of the 610 s run, the last one standing at the last station.
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(hudLines.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  EXPECT_EQ(lines.size(), 122u);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("speed    0.0 km/h"), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("station Ayodhya Cantt"), std::string::npos) << lines.back();
+  EXPECT_NE(lines[10].find("limit 30  next 75  station Darshan Nagar  distance "), std::string::npos) << lines[10];
 
   engine::GameObject* tripEnd = engine::GameObject::Find("TripEnd");
   ASSERT_TRUE(tripEnd);
