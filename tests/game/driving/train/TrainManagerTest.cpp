@@ -132,6 +132,52 @@ TEST_F(TrainManagerTest, NoModelForTheLocomotiveBuildsNothingAndAnnouncesNothing
   EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "No locomotive model for Wam4"));
 }
 
+// A driving component of the scene that listens from OnEnable, as the controls and cameras do.
+struct SpawnListener : engine::Component {
+  std::vector<std::string>* heard = nullptr;
+  engine::Subscription loco, coach;
+  void OnEnable() override {
+    loco = TrainManager::OnLocomotiveSpawn().Subscribe([this](auto) { heard->push_back("loco"); });
+    coach = TrainManager::OnCoachSpawn().Subscribe([this](auto) { heard->push_back("coach"); });
+  }
+  void OnDisable() override {
+    loco.Reset();
+    coach.Reset();
+  }
+};
+
+TEST_F(TrainManagerTest, NextDriveTakesOverFromTheUnloadedScene) {
+  TrainSelector::coachType = TC::CoachType::LHB;
+  TrainSelector::coachLimit = 2;
+  std::vector<std::string> heard;
+  LoadScene([&] {
+    AddRailway();
+    AddManager(Locos(), Coaches());
+    // Made after the manager: it still subscribes before the train is announced.
+    engine::GameObject::Create("Listener")->AddComponent<SpawnListener>()->heard = &heard;
+  });
+  Step();
+  EXPECT_EQ(heard, (std::vector<std::string>{"loco", "coach"}));
+  engine::Ref<TrainManager> first = TrainManager::Instance;
+  auto firstTrain = first->Locomotive();
+
+  engine::SceneManager::LoadScene("Route");
+  Step(2);
+  EXPECT_FALSE(first) << "the old manager went with its scene";
+  ASSERT_TRUE(TrainManager::Instance) << "and the new scene's manager took its place";
+  EXPECT_NE(TrainManager::Instance->Locomotive(), firstTrain);
+  EXPECT_FALSE(firstTrain->CurrentLocomotive()) << "the old train went with its scene";
+  EXPECT_EQ(engine::FindObjectsOfType<railroad::Locomotive>().size(), 1u);
+  EXPECT_EQ(engine::FindObjectsOfType<railroad::Wagon>().size(), 2u);
+  EXPECT_EQ(heard, (std::vector<std::string>{"loco", "coach", "loco", "coach"}));
+
+  engine::SceneManager::LoadScene("Boot");
+  Step(2);
+  EXPECT_FALSE(TrainManager::Instance);
+  EXPECT_TRUE(engine::FindObjectsOfType<railroad::Locomotive>().empty());
+  EXPECT_TRUE(engine::FindObjectsOfType<railroad::Wagon>().empty());
+}
+
 TEST_F(TrainManagerTest, LiveriesDressTheSharedMaterialsOfEveryVehicle) {
   auto locoMat = engine::Material::Create("Loco");
   auto coachMat = engine::Material::Create("Coach");

@@ -242,6 +242,15 @@ TEST_F(TrainServicesTest, LiveryFillsOnlyTheSlotsItHasTexturesFor) {
   EXPECT_TRUE(material->IsKeywordEnabled("_PARALLAXMAP"));
   EXPECT_TRUE(material->IsKeywordEnabled("_NORMALMAP"));
   EXPECT_EQ(material->GetTexture("_MainTex"), albedo);
+
+  // A later livery without normal and height maps leaves both, and their keywords, in place.
+  auto albedo2 = std::make_shared<engine::Texture2D>(2, 2);
+  loader_->AssignTexture(model, {{"Body", albedo2}});
+  EXPECT_EQ(material->GetTexture("_MainTex"), albedo2);
+  EXPECT_EQ(material->GetTexture("_BumpMap"), normal);
+  EXPECT_EQ(material->GetTexture("_ParallaxMap"), height);
+  EXPECT_TRUE(material->IsKeywordEnabled("_NORMALMAP"));
+  EXPECT_TRUE(material->IsKeywordEnabled("_PARALLAXMAP"));
 }
 
 }  // namespace
