@@ -68,6 +68,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, const Bytes& data, std::
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error) {
+  // A folder opens as a stream here and reads as empty text: refuse it, or it would pass for
+  // an empty file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "cannot read " + path.string() + ": it is a folder";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path.string();

@@ -75,8 +75,9 @@ void FileService::DeleteFile(const std::string& filePath, Callback OnComplete, C
   }
   std::error_code ec;
   if (!fs::remove(filePath, ec) || ec) {
-    Debug::LogError("Failed to delete the file " + (ec ? ec.message() : std::string("the file could not be removed")));
+    // The caller hears of it first, then the reason is logged (as for a missing banner).
     Call(OnFailed);
+    Debug::LogError("Failed to delete the file " + (ec ? ec.message() : std::string("the file could not be removed")));
     return;
   }
   Call(OnComplete);

@@ -155,8 +155,9 @@ Routine DownloadImageRoutine(std::string imageUrl, std::function<void(std::share
     failure = std::current_exception();
   }
   if (failure) {
-    Debug::LogError("Failed to download the image from network " + WhatOf(failure));
+    // Unlike a failed bundle store, the caller hears of it before the log line.
     Invoke(OnFailed);
+    Debug::LogError("Failed to download the image from network " + WhatOf(failure));
   }
 }
 

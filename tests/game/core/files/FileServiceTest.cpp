@@ -156,6 +156,30 @@ TEST_F(FileServiceTest, DeleteFile) {
   EXPECT_TRUE(log_->Lines().empty()) << "a missing file fails silently: " << log_->Dump();
 }
 
+// A file whose folder is read-only cannot be removed (skipped where the rights ignore that, as
+// for root): OnFailed comes first, then the reason, and the file stays.
+TEST_F(FileServiceTest, DeleteThatFailsCallsBackThenLogs) {
+  const auto locked = dataDir() / "locked";
+  fx::WriteFile(locked / "banner.jpg", std::string("x"));
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (WriteFileAtomic(locked / "probe", std::string_view("x"))) {
+    fs::permissions(locked, fs::perms::owner_all);
+    GTEST_SKIP() << "this user may write into read-only folders";
+  }
+  int failed = 0;
+  bool loggedBeforeFailure = true;
+  files.DeleteFile((locked / "banner.jpg").string(), [] { ADD_FAILURE() << "deleted"; },
+                   [&] {
+                     ++failed;
+                     loggedBeforeFailure = log_->Contains("Failed to delete the file ");
+                   });
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(loggedBeforeFailure);
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "Failed to delete the file Permission denied")) << log_->Dump();
+  EXPECT_TRUE(fs::exists(locked / "banner.jpg"));
+}
+
 TEST_F(FileServiceTest, SaveBytesReplacesAndFailsCleanly) {
   Calls a, b, c;
   files.SaveBytesData(Bytes(100, 1), P("b.bundle"), a.Ok(), a.Failed());

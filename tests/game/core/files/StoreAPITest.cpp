@@ -74,6 +74,7 @@ TEST_F(StoreAPITest, LoadDataOfEveryKindOfFile) {
     std::optional<std::string> content;  // nullopt: no file
     std::size_t count;
     bool logs;
+    bool folder = false;  // a folder stands where the file would be
   } cases[] = {
       {"no file", std::nullopt, 0, false},
       {"empty", "", 0, false},
@@ -84,10 +85,12 @@ TEST_F(StoreAPITest, LoadDataOfEveryKindOfFile) {
       {"object, not a list", R"({"bundleName":"a"})", 0, true},
       {"invalid json", "[{\"bundleName\":", 0, true},
       {"wrong member type", R"([{"locomotiveType":"x"}])", 0, true},
+      {"a folder of that name", std::nullopt, 0, true, true},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(ListFile());
+    std::filesystem::remove_all(ListFile());
     if (c.content) fx::WriteFile(ListFile(), *c.content);
+    if (c.folder) std::filesystem::create_directories(ListFile());
     log_->Clear();
     auto loaded = StoreAPI::LoadData<HornSfxModel>(list);
     EXPECT_EQ(loaded.size(), c.count) << c.what;
@@ -233,6 +236,7 @@ TEST_F(StoreAPITest, LoadDataWithCustomPath) {
     bool completes;
     std::optional<std::string> bundleName;
     std::string log;
+    bool folder = false;  // a folder stands where the file would be
   } cases[] = {
       {"three blank lines", "\n\n\n", true, std::nullopt,
        "File " + path + " is empty. Returning a new HornSfxModel instance."},
@@ -241,10 +245,12 @@ TEST_F(StoreAPITest, LoadDataWithCustomPath) {
       {"missing file", std::nullopt, false, std::nullopt, "Failed to load the file " + path + ": "},
       {"invalid json", "{", false, std::nullopt, "Failed to load the file " + path + ": "},
       {"a list, not a record", "[]", false, std::nullopt, "Failed to load the file " + path + ": "},
+      {"a folder, not a file", std::nullopt, false, std::nullopt, "Failed to load the file " + path + ": ", true},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(path);
     if (c.content) fx::WriteFile(path, *c.content);
+    if (c.folder) std::filesystem::create_directories(path);
     log_->Clear();
     int completed = 0, failed = 0;
     std::optional<HornSfxModel> got;

@@ -353,9 +353,22 @@ TEST_F(NetworkServiceTest, DownloadImage) {
 
   EXPECT_EQ(run(server_.Url("/status/404")).failures, 1);
 
-  Outcome thrown = run(server_.Url("/image.png"), true);
+  // A receiver that fails is answered with OnFailed first, then the log line.
+  bool loggedBeforeFailure = true;
+  Outcome thrown;
+  RunRoutine(service_->DownloadImage(
+      server_.Url("/image.png"),
+      [&thrown](std::shared_ptr<Texture2D>) {
+        ++thrown.successes;
+        throw std::runtime_error("no room");
+      },
+      [&] {
+        ++thrown.failures;
+        loggedBeforeFailure = log_->Contains("Failed to download the image from network");
+      }));
   EXPECT_EQ(thrown.successes, 1);
   EXPECT_EQ(thrown.failures, 1);
+  EXPECT_FALSE(loggedBeforeFailure);
   EXPECT_TRUE(log_->Contains(LogLevel::Error, "Failed to download the image from network no room"));
 
   EXPECT_EQ(run("").failures, 1);
