@@ -13,12 +13,16 @@
 #pragma once
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -58,10 +62,36 @@ void WriteValue(J& out, const T& value) {
   }
 }
 
+// A number for an integer member must fit it: the reader would otherwise wrap a large integer
+// and leave an out-of-range float's conversion undefined, and a server's number is outside input.
+template <class J, class T>
+void ReadInteger(const J& in, T& value) {
+  using Limits = std::numeric_limits<T>;
+  bool fits = true;
+  if (in.is_number_unsigned()) {
+    fits = std::cmp_less_equal(in.template get<std::uint64_t>(), Limits::max());
+  } else if (in.is_number_integer()) {
+    const auto v = in.template get<std::int64_t>();
+    fits = std::cmp_greater_equal(v, Limits::min()) && std::cmp_less_equal(v, Limits::max());
+  } else if (in.is_number_float()) {
+    const double d = in.template get<double>();
+    fits = std::isfinite(d) && d > static_cast<double>(Limits::min()) - 1.0 &&
+           d < static_cast<double>(Limits::max()) + 1.0;
+  }
+  if (!fits) {
+    throw ::nlohmann::detail::out_of_range::create(406, "number " + in.dump() + " does not fit an integer member", &in);
+  }
+  in.get_to(value);
+}
+
 template <class J, class T>
 void ReadValue(const J& in, T& value) {
   if constexpr (std::is_enum_v<T>) {
-    value = static_cast<T>(in.template get<std::underlying_type_t<T>>());
+    std::underlying_type_t<T> raw{};
+    ReadInteger(in, raw);
+    value = static_cast<T>(raw);
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    ReadInteger(in, value);
   } else if constexpr (IsOptional<T>::value) {
     if (in.is_null()) {
       value.reset();

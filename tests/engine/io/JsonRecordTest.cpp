@@ -56,6 +56,7 @@ TEST(JsonRecord, ReadsLeniently) {
       {"exact name wins over other case", R"({"trainindex": 1, "trainIndex": 9})", {std::nullopt, 9, recs::Kind::None, false, "untitled", 1.5f}},
       {"null string", R"({"bundleName": null, "title": null})", {std::nullopt, 7, recs::Kind::None, false, "", 1.5f}},
       {"unknown enum value kept", R"({"kind": 42})", {std::nullopt, 7, static_cast<recs::Kind>(42), false, "untitled", 1.5f}},
+      {"largest int", R"({"trainIndex": 2147483647})", {std::nullopt, 2147483647, recs::Kind::None, false, "untitled", 1.5f}},
   };
   for (const auto& c : cases) {
     recs::Livery r = OrderedJson::parse(c.text).get<recs::Livery>();
@@ -69,7 +70,11 @@ TEST(JsonRecord, ReadsLeniently) {
 }
 
 TEST(JsonRecord, WrongShapesThrowTheReadersMessage) {
-  const char* cases[] = {R"([1])", R"({"trainIndex": "seven"})", R"("text")"};
+  const char* cases[] = {R"([1])", R"({"trainIndex": "seven"})", R"("text")",
+                         // numbers that do not fit the member are refused, never wrapped
+                         R"({"trainIndex": 2147483648})", R"({"trainIndex": -2147483649})",
+                         R"({"trainIndex": 18446744073709551615})", R"({"trainIndex": 1e20})",
+                         R"({"kind": -1e300})"};
   for (const char* text : cases) {
     EXPECT_THROW(OrderedJson::parse(text).get<recs::Livery>(), nlohmann::json::exception) << text;
   }
