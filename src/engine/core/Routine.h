@@ -14,6 +14,13 @@
 // resumes in a later frame than the one it began in. When a routine is stopped (StopRoutine,
 // its object destroyed or deactivated) it never resumes, the nested routine it waits on stops
 // with it, and the operation it waits on is cancelled.
+//
+// Compiler caveat (GCC 12): a temporary that lives across a co_await is destroyed twice when it
+// is a lambda that captures by value, or an aggregate with members that need destruction. So a
+// lambda written inside a co_await expression captures only by reference or `this`; name
+// anything else first:   auto ready = [ref] { return ref && ref->done; };
+//                        co_await WaitUntil{ready};
+// tests/engine/core/CoAwaitTemporariesTest.cpp checks the source tree for this.
 #pragma once
 
 #include <coroutine>
@@ -37,8 +44,18 @@ struct WaitForSeconds { float seconds; };
 struct WaitForSecondsRealtime { float seconds; };
 struct NextFrame {};
 struct WaitForEndOfFrame {};
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+// Not aggregates on purpose: GCC 12 destroys an aggregate temporary twice when it sits in a
+// co_await expression, and these hold a std::function.
+struct WaitUntil {
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<bool, F&>>>
+  WaitUntil(F&& f) : predicate(std::forward<F>(f)) {}  // NOLINT: implicit for brace use
+  std::function<bool()> predicate;
+};
+struct WaitWhile {
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<bool, F&>>>
+  WaitWhile(F&& f) : predicate(std::forward<F>(f)) {}  // NOLINT: implicit for brace use
+  std::function<bool()> predicate;
+};
 
 // Identifies a started routine; empty (0) when nothing was started.
 struct RoutineHandle {
