@@ -19,6 +19,12 @@
 #include "engine/io/Texture2D.h"
 #include "engine/render/ScreenCapture.h"
 
+// SDL 2.26 opens a D-Bus connection with its video (screensaver and input-method support) and
+// never frees libdbus's read buffer, so a sanitized build's windowed run would end in a leak
+// report about a library's memory. Weak, so a test program's own list takes precedence.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions();
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace desktop {
 
 namespace {
@@ -46,7 +52,9 @@ bool IsAvailable() {
   if (!HasDisplayHint()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool ok = SDL_GetNumVideoDisplays() > 0;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Kept up when a window follows: shutting SDL's video down unloads the display libraries it
+  // opened, and what they keep for the process (their connections) would then show as leaks.
+  if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return ok;
 }
 
@@ -202,7 +210,7 @@ int Run(engine::Engine& eng, std::optional<double> seconds) {
   if (minimised) engine::Application::SetPause(false);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Video stays initialised until the process ends (see IsAvailable).
   return 0;
 }
 

@@ -27,6 +27,10 @@ constexpr Color kRail{0.62f, 0.62f, 0.64f, 1};
 constexpr Color kGround{0.36f, 0.47f, 0.25f, 1};
 constexpr float kGauge = 1.676f;  // broad gauge, metres between the rails
 
+// The track lies on the ground, sleepers on the ballast and rails on the sleepers: drawing them
+// in that order is right wherever the track is flat, which sorting by distance alone is not.
+constexpr int kLayerGround = 0, kLayerBallast = 1, kLayerSleepers = 2, kLayerRails = 3, kLayerObjects = 4;
+
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color Clamp(Color c) {
   return {engine::Mathf::Clamp01(c.r), engine::Mathf::Clamp01(c.g), engine::Mathf::Clamp01(c.b),
@@ -196,7 +200,7 @@ void WorldDrawer::AddGround() {
       std::vector<Vector3> q{{x0, groundY, z0}, {x0, groundY, z0 + cell}, {x0 + cell, groundY, z0 + cell}, {x0 + cell, groundY, z0}};
       // A faint checker so motion over the ground can be seen.
       Color c = ((i + k) & 1) ? kGround : Color{kGround.r * 0.94f, kGround.g * 0.94f, kGround.b * 0.94f, 1};
-      AddPoly(q, {}, Vector3::up(), c, {}, nullptr, 0, false, true);
+      AddPoly(q, {}, Vector3::up(), c, {}, nullptr, kLayerGround, false, true);
     }
 }
 
@@ -219,12 +223,12 @@ void WorldDrawer::AddTracks() {
       Vector3 p1 = s->GetPoint(d1);
       Vector3 t0 = s->GetTangent(d), t1 = s->GetTangent(d1);
       Vector3 r0 = Vector3::Cross(Vector3::up(), t0).normalized(), r1 = Vector3::Cross(Vector3::up(), t1).normalized();
-      auto strip = [&](float left, float right, float lift, Color c) {
+      auto strip = [&](float left, float right, float lift, Color c, int layer) {
         Vector3 up{0, lift, 0};
         std::vector<Vector3> q{p0 + r0 * left + up, p1 + r1 * left + up, p1 + r1 * right + up, p0 + r0 * right + up};
-        AddPoly(q, {}, Vector3::up(), c, {}, nullptr, 1, false, true);
+        AddPoly(q, {}, Vector3::up(), c, {}, nullptr, layer, false, true);
       };
-      strip(-1.9f, 1.9f, -0.35f, kBallast);
+      strip(-1.9f, 1.9f, -0.35f, kBallast, kLayerBallast);
       if (dist < 60.0f) {
         for (float sd = std::ceil(d / 0.7f) * 0.7f; sd < d1; sd += 0.7f) {
           Vector3 sp = s->GetPoint(sd), st = s->GetTangent(sd);
@@ -232,12 +236,12 @@ void WorldDrawer::AddTracks() {
           Vector3 up{0, -0.2f, 0};
           std::vector<Vector3> q{sp + sr * -1.35f + st * -0.12f + up, sp + sr * -1.35f + st * 0.12f + up,
                                  sp + sr * 1.35f + st * 0.12f + up, sp + sr * 1.35f + st * -0.12f + up};
-          AddPoly(q, {}, Vector3::up(), kSleeper, {}, nullptr, 1, false, true);
+          AddPoly(q, {}, Vector3::up(), kSleeper, {}, nullptr, kLayerSleepers, false, true);
         }
       }
       const float g = kGauge * 0.5f, rw = dist < 300.0f ? 0.07f : 0.15f;
-      strip(-g - rw, -g + rw, 0.0f, kRail);
-      strip(g - rw, g + rw, 0.0f, kRail);
+      strip(-g - rw, -g + rw, 0.0f, kRail, kLayerRails);
+      strip(g - rw, g + rw, 0.0f, kRail, kLayerRails);
       d = d1;
     }
   }
@@ -286,7 +290,7 @@ void WorldDrawer::AddBox(engine::Transform* t, Vector3 centre, Vector3 size, Col
     std::vector<Vector3> world{t->TransformPoint(c - a - b), t->TransformPoint(c - a + b), t->TransformPoint(c + a + b),
                                t->TransformPoint(c + a - b)};
     Vector3 n = (rot * f.n).normalized();
-    AddPoly(world, kUv, n, base, emission, tex, 2, true, true);
+    AddPoly(world, kUv, n, base, emission, tex, kLayerObjects, true, true);
   }
 }
 
@@ -312,7 +316,7 @@ void WorldDrawer::AddRenderer(engine::Renderer* r) {
     std::vector<Vector3> world;
     for (const Vector3& p : local) world.push_back(t->TransformPoint(p));
     Vector3 n = mesh == "Plane" ? t->up() : -t->forward();
-    AddPoly(world, kUv, n, base, emission, tex, 2, true, true);
+    AddPoly(world, kUv, n, base, emission, tex, kLayerObjects, true, true);
     return;
   }
   if (mesh.empty() || mesh == "Cube") {

@@ -56,7 +56,7 @@ class WorldDrawer {
     engine::Color color;
     SDL_Texture* texture = nullptr;
     float depth = 0;  // sort key: distance of the centroid
-    int layer = 0;    // 0 ground, 1 track, 2 objects: lower layers draw first
+    int layer = 0;    // ground, ballast, sleepers, rails, objects: lower layers draw first
   };
   struct View {
     engine::Vector3 position;
