@@ -17,7 +17,13 @@ struct BootPlaceholder : engine::Component {
 
 void RegisterGameScenes() {
   engine::SceneManager::ClearBuildList();
-  engine::SceneManager::AddToBuild("Boot", [] { engine::GameObject::Create("Boot")->AddComponent<BootPlaceholder>(); });
+  engine::SceneManager::AddToBuild("Boot", [] {
+    // App-wide services first: each makes itself the single instance and survives scene loads;
+    // the copies a later visit to this scene makes destroy themselves.
+    BuildAudioManager();
+    BuildCoinSystem();
+    engine::GameObject::Create("Boot")->AddComponent<BootPlaceholder>();
+  });
   engine::SceneManager::AddToBuild("UI", [] { engine::GameObject::Create("UI"); });
   RegisterBuiltInTemplates();
   RegisterRouteScenes();
