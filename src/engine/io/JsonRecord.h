@@ -6,7 +6,8 @@
 // Writing puts the members in declared order (ordered_json). Reading is lenient, as the game's
 // files and servers expect: members the type lacks are ignored, members the text lacks keep
 // their defaults, and a member is found under its exact name or else under the same name in
-// any letter case. Enumerations are numbers and keep values the enum does not name.
+// any letter case. Enumerations are numbers and keep values the enum does not name; a number
+// that does not fit its integer or enum member fails the read.
 // std::optional<std::string> is a string that may be absent: written as null, read from null.
 // A plain std::string reads null as empty. Files are written with ToJsonText (indent of two
 // spaces, a space after each colon; "[]" for an empty list).
