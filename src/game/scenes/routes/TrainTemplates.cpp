@@ -161,27 +161,27 @@ void Body(GameObject* root, const std::string& mesh, std::vector<std::shared_ptr
   box->center = {0, 2.15f, 0};
 }
 
-GameObject* BuildLocomotive(const LocoSpec& spec) {
-  std::string model = ToString(spec.type);
+GameObject* BuildLocomotive(const LocoSpec& desc) {
+  std::string model = ToString(desc.type);
   GameObject* root = GameObject::Create(model);
   root->tag = "Loco";
   auto* loco = root->AddComponent<railroad::Locomotive>();
-  loco->length = spec.length;
-  Body(root, model, {MaterialWithDefault(model + "/Body", spec.livery), MaterialWithDefault(model + "/Roof", {90, 90, 95, 255})},
-       spec.length);
+  loco->length = desc.length;
+  Body(root, model, {MaterialWithDefault(model + "/Body", desc.livery), MaterialWithDefault(model + "/Roof", {90, 90, 95, 255})},
+       desc.length);
 
   auto* c = root->AddComponent<LocomotiveController>();
   Transform* t = root->transform();
-  float front = spec.length / 2;
+  float front = desc.length / 2;
   c->_cabin = Mount(t, "Cabin", {0, 2.7f, front - 2.2f});
   c->_locopilotView = Mount(t, "LocoPilotView", {-0.7f, 2.9f, front - 1.6f});
   c->_sideView = Mount(t, "SideView", {3.5f, 2.8f, front - 3.0f}, -160);
   c->_frontView = Mount(t, "FrontView", {0, 3.2f, front + 14.0f}, 180);
   c->_honkZone = Mount(t, "HonkZone", {0, 2.0f, front + 4.0f});
   c->_listner = Mount(t, "Listner", {0, 2.5f, 0});
-  driving::AddLocomotiveLamps(root, spec.length, TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial));
+  driving::AddLocomotiveLamps(root, desc.length, TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial));
   // Diesel classes have no pantographs: the controls then start the engine at once.
-  if (spec.electric) {
+  if (desc.electric) {
     c->_FrontPantograph = AnimatedPart(t, "FrontPantograph", {0, 4.3f, front - 4.0f}, PantographController());
     c->_RearPantograph = AnimatedPart(t, "RearPantograph", {0, 4.3f, -front + 4.0f}, PantographController());
   }
@@ -249,55 +249,55 @@ std::shared_ptr<Material> TrainMaterial(const std::string& name) {
 }
 
 void RegisterTrainTemplates() {
-  for (const auto& spec : kLocos) Resources::Register(LocomotiveTemplateName(spec.type), [spec] { return BuildLocomotive(spec); });
-  for (const auto& spec : kCoaches)
-    Resources::Register(CoachTemplateName(spec.type),
-                        [spec] { return BuildVehicle(ToString(spec.type), spec.length, spec.passenger, spec.livery); });
-  for (const auto& spec : kEOGs)
-    Resources::Register(EOGTemplateName(spec.type),
-                        [spec] {
-                          GameObject* v = BuildVehicle(ToString(spec.type), spec.length, true, spec.livery);
-                          driving::AddEndOfTrainLamp(v, TrainMaterial(std::string(ToString(spec.type)) + "/TailLamp"));
+  for (const auto& desc : kLocos) Resources::Register(LocomotiveTemplateName(desc.type), [desc] { return BuildLocomotive(desc); });
+  for (const auto& desc : kCoaches)
+    Resources::Register(CoachTemplateName(desc.type),
+                        [desc] { return BuildVehicle(ToString(desc.type), desc.length, desc.passenger, desc.livery); });
+  for (const auto& desc : kEOGs)
+    Resources::Register(EOGTemplateName(desc.type),
+                        [desc] {
+                          GameObject* v = BuildVehicle(ToString(desc.type), desc.length, true, desc.livery);
+                          driving::AddEndOfTrainLamp(v, TrainMaterial(std::string(ToString(desc.type)) + "/TailLamp"));
                           return v;
                         });
 }
 
 std::shared_ptr<LocomotiveModel> MakeLocomotiveModel(LocomotiveType type) {
-  const LocoSpec* spec = FindLoco(type);
-  if (!spec) return nullptr;
+  const LocoSpec* desc = FindLoco(type);
+  if (!desc) return nullptr;
   std::string model = ToString(type);
   auto m = std::make_shared<LocomotiveModel>();
   m->locomotiveName = model;
   m->locomotive = Resources::Load(LocomotiveTemplateName(type));
   m->locomotiveType = type;
-  m->dLCTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", spec->livery), "Roof",
+  m->dLCTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", desc->livery), "Roof",
                                     MaterialWithDefault(model + "/Roof", {90, 90, 95, 255}));
   return m;
 }
 
 std::shared_ptr<TC::CoachModel> MakeCoachModel(TC::CoachType type) {
-  const CoachSpec* spec = FindCoach(type);
-  if (!spec) return nullptr;
+  const CoachSpec* desc = FindCoach(type);
+  if (!desc) return nullptr;
   std::string model = ToString(type);
-  std::string second = spec->passenger ? "Interior" : "Underframe";
+  std::string second = desc->passenger ? "Interior" : "Underframe";
   auto m = std::make_shared<TC::CoachModel>();
   m->coachName = model;
   m->coach = Resources::Load(CoachTemplateName(type));
   m->coachType = type;
-  m->coachDlcTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", spec->livery), second,
+  m->coachDlcTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", desc->livery), second,
                                          MaterialWithDefault(model + "/" + second, {120, 110, 100, 255}));
   return m;
 }
 
 std::shared_ptr<TC::CoachModel> MakeEOGModel(TC::EOGType type) {
-  const EOGSpec* spec = FindEOG(type);
-  if (!spec) return nullptr;
+  const EOGSpec* desc = FindEOG(type);
+  if (!desc) return nullptr;
   std::string model = ToString(type);
   auto m = std::make_shared<TC::CoachModel>();
   m->coachName = model;
   m->coach = Resources::Load(EOGTemplateName(type));
   m->eogType = type;
-  m->coachDlcTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", spec->livery), "Interior",
+  m->coachDlcTextureModel = TextureModel(model, MaterialWithDefault(model + "/Body", desc->livery), "Interior",
                                          MaterialWithDefault(model + "/Interior", {120, 110, 100, 255}));
   return m;
 }
