@@ -339,33 +339,23 @@ void World::RunStarts() {
   startQueue_ = std::move(keep);
 }
 
-void World::RunUpdate() {
-  size_t n = behaviours_.size();
+// Calls `fn` on every started, enabled component of an active object, in awake order. Components
+// awoken during the pass wait for the next one (the list only grows at its end).
+template <class F>
+void World::ForEachUpdating(const std::vector<Component*>& list, const char* what, F fn) {
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = list[i];
     if (c->IsAlive() && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-      Guarded("Update", c, [&] { c->Update(); });
+      Guarded(what, c, [&] { fn(c); });
   }
 }
 
-void World::RunLateUpdate() {
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c->IsAlive() && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-      Guarded("LateUpdate", c, [&] { c->LateUpdate(); });
-  }
-}
+void World::RunUpdate() { ForEachUpdating(behaviours_, "Update", [](Component* c) { c->Update(); }); }
+void World::RunLateUpdate() { ForEachUpdating(behaviours_, "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
+void World::RunFixedUpdate() { ForEachUpdating(behaviours_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); }); }
 
-void World::RunFixedUpdate() {
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c->IsAlive() && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-      Guarded("FixedUpdate", c, [&] { c->FixedUpdate(); });
-  }
-}
-
+// Focus and pause reach every enabled component, started or not.
 void World::SendApplicationFocus(bool focus) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {

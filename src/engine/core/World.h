@@ -91,6 +91,8 @@ class World {
   void Advance(RoutineSlot& s, bool endOfFrame, bool immediate);
   bool Ready(Routine::promise_type& p, bool endOfFrame, bool immediate) const;
   void DestroyRoutineFrames(RoutineSlot& s);
+  template <class F>
+  static void ForEachUpdating(const std::vector<Component*>& list, const char* what, F fn);
   void AwakeComponent(Component* c);
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
