@@ -26,6 +26,9 @@ trainsim_module(NAME kits_haptics DIR src/kits/haptics DEPS engine_core)
 trainsim_module(NAME kits_tween DIR src/kits/tween DEPS engine_ui engine_render)
 trainsim_module(NAME kits_railroad DIR src/kits/railroad
   DEPS engine_physics engine_render engine_ui engine_anim)
+trainsim_module(NAME kits_orbit_camera DIR src/kits/orbit_camera DEPS engine_render engine_physics)
+trainsim_module(NAME kits_sky DIR src/kits/sky DEPS engine_render)
+trainsim_module(NAME kits_rain DIR src/kits/rain DEPS engine_render)
 
 # --- the game ---
 trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
@@ -37,21 +40,31 @@ trainsim_module(NAME game_core_ui DIR src/game/core/ui
   DEPS engine_ui engine_anim kits_tween kits_haptics sdk_android game_core_audio)
 trainsim_module(NAME game_core_economy DIR src/game/core/economy
   DEPS game_core_ui game_services_ads)
-trainsim_module(NAME game_driving_audio DIR src/game/driving/audio DEPS engine_audio kits_railroad)
+trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover DEPS engine_ui)
+# The train's part registry holds the engine sound while the sound managers follow the train:
+# the two static libraries refer to each other, which CMake links by repeating them.
+trainsim_module(NAME game_driving_audio DIR src/game/driving/audio
+  DEPS engine_audio kits_railroad game_core_files game_core_economy)
 trainsim_module(NAME game_driving_train DIR src/game/driving/train
   DEPS kits_railroad kits_tween game_core_files game_core_net game_core_ui game_core_economy game_driving_audio)
+target_link_libraries(game_driving_audio PUBLIC game_driving_train)
+trainsim_module(NAME game_driving_camera DIR src/game/driving/camera
+  DEPS game_driving_train kits_orbit_camera)
+trainsim_module(NAME game_driving_world DIR src/game/driving/world
+  DEPS game_driving_train kits_sky kits_rain game_core_economy game_flow_gameover)
 trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates DEPS game_core_ui game_core_economy)
 trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
-trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes DEPS game_driving_train game_driving_controls)
+trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
+  DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes)
 
 # Every game module, for the executables and the scenario tests.
 set(TRAINSIM_GAME_MODULES
   game_core_files game_core_net game_flow_settings game_services_ads game_core_audio game_core_ui
-  game_core_economy game_driving_audio game_driving_train game_driving_controls game_scenes_templates game_scenes_routes
-  game_scenes)
+  game_core_economy game_flow_gameover game_driving_audio game_driving_train game_driving_controls
+  game_driving_camera game_driving_world game_scenes_templates game_scenes_routes game_scenes)
 
 # --- executables ---
 include(cmake/App.cmake)
