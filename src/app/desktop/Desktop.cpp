@@ -196,6 +196,7 @@ int Run(engine::Engine& eng, std::optional<double> seconds) {
           }
           continue;
         }
+        if (TypeIntoFocusedField(e)) continue;
         if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && keys.Handle(e.key)) continue;
         input.Handle(e);
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/ui/InputField.h"
 
 namespace desktop {
 
@@ -35,6 +36,27 @@ KeyCode MapKey(SDL_Keycode k) {
     case SDLK_KP_MINUS: return KeyCode::Minus;
     default: return KeyCode::None;
   }
+}
+
+bool TypeIntoFocusedField(const SDL_Event& e) {
+  engine::InputField* field = engine::InputField::Focused();
+  if (!field) return false;
+  if (e.type == SDL_TEXTINPUT) {
+    field->AppendText(e.text.text);
+    return true;
+  }
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  SDL_Keycode k = e.key.keysym.sym;
+  bool editing = k == SDLK_BACKSPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE;
+  // Printable keys arrive again as text; they are the field's, not the shortcuts'.
+  bool printable = k >= SDLK_SPACE && k < SDLK_DELETE;
+  if (!editing && !printable) return false;
+  if (e.type == SDL_KEYDOWN) {
+    if (k == SDLK_BACKSPACE) field->Backspace();
+    else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) field->Submit();
+    else if (k == SDLK_ESCAPE) field->DeactivateInputField();
+  }
+  return true;
 }
 
 void InputBridge::SetWindowSize(int w, int h) {

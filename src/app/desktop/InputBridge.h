@@ -24,6 +24,11 @@ namespace desktop {
 // The engine key for an SDL key, or KeyCode::None.
 engine::KeyCode MapKey(SDL_Keycode key);
 
+// Typing into the focused input field: SDL text events add their characters, Backspace takes
+// one away, Return submits, Escape leaves the field. Returns true when the event was typing (it
+// then goes no further: a field being typed in takes the keys from the shortcuts).
+bool TypeIntoFocusedField(const SDL_Event& e);
+
 class InputBridge {
  public:
   static constexpr int kMouseFinger = 0;

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -78,7 +79,29 @@ void UiDrawer::Draw() {
   for (engine::Canvas* c : batches) DrawCanvas(c);
 }
 
-void UiDrawer::DrawCanvas(engine::Canvas* canvas) { DrawTree(canvas->transform(), canvas); }
+void UiDrawer::DrawCanvas(engine::Canvas* canvas) {
+  clips_.clear();
+  painter_.SetClip(nullptr);
+  DrawTree(canvas->transform(), canvas);
+  painter_.SetClip(nullptr);
+}
+
+bool UiDrawer::ViewportClip(engine::Transform* t, SDL_Rect* out) const {
+  engine::ScrollRect* owner = nullptr;
+  if (auto* s = t->gameObject()->GetComponent<engine::ScrollRect>(); s && (!s->viewport || s->viewport.get() == t)) owner = s;
+  if (!owner && t->parent())
+    if (auto* s = t->parent()->gameObject()->GetComponent<engine::ScrollRect>(); s && s->viewport.get() == t) owner = s;
+  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  if (!owner || !rt) return false;
+  engine::Rect r = rt->screenRect();
+  float x0 = r.x * map_.sx, x1 = (r.x + r.width) * map_.sx;
+  float y0 = map_.outHeight - (r.y + r.height) * map_.sy, y1 = map_.outHeight - r.y * map_.sy;
+  out->x = static_cast<int>(std::floor(x0));
+  out->y = static_cast<int>(std::floor(y0));
+  out->w = std::max(0, static_cast<int>(std::ceil(x1)) - out->x);
+  out->h = std::max(0, static_cast<int>(std::ceil(y1)) - out->y);
+  return true;
+}
 
 void UiDrawer::DrawTree(engine::Transform* t, engine::Canvas* owner) {
   engine::GameObject* go = t->gameObject();
@@ -87,9 +110,26 @@ void UiDrawer::DrawTree(engine::Transform* t, engine::Canvas* owner) {
     if (!c->enabled()) return;             // a disabled canvas hides everything below it
     if (c->overrideSorting) return;        // drawn in its own batch
   }
+  // A scroll view's viewport hides what its content has scrolled outside it.
+  SDL_Rect clip;
+  bool clips = ViewportClip(t, &clip);
+  if (clips) {
+    if (!clips_.empty()) {
+      SDL_Rect outer = clips_.back(), both;
+      if (!SDL_IntersectRect(&outer, &clip, &both)) both = SDL_Rect{0, 0, 0, 0};
+      clip = both;
+    }
+    if (clip.w <= 0 || clip.h <= 0) return;
+    clips_.push_back(clip);
+    painter_.SetClip(&clips_.back());
+  }
   for (const auto& comp : go->components())
     if (auto* g = dynamic_cast<engine::Graphic*>(comp.get())) DrawGraphic(g);
   for (engine::Transform* child : t->children()) DrawTree(child, owner);
+  if (clips) {
+    clips_.pop_back();
+    painter_.SetClip(clips_.empty() ? nullptr : &clips_.back());
+  }
 }
 
 void UiDrawer::DrawGraphic(engine::Graphic* g) {

@@ -47,9 +47,14 @@ class UiDrawer {
   void DrawRadial(engine::Image* img, SDL_Texture* texture, float alpha);
   void DrawText(engine::Text* text, float alpha);
 
+  // The viewport rectangle that `t` clips its subtree to (it is a scroll view's viewport), in
+  // output pixels; false when it clips nothing.
+  bool ViewportClip(engine::Transform* t, SDL_Rect* out) const;
+
   Painter& painter_;
   TextDrawer& text_;
   ScreenToOutput map_;
+  std::vector<SDL_Rect> clips_;  // nested viewports, innermost last
 };
 
 }  // namespace desktop

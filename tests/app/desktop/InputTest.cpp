@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 using namespace engine;
 
@@ -182,6 +183,33 @@ TEST(InputBridgeKeys, MapsTheKeysTheGameReads) {
                       {SDLK_EQUALS, KeyCode::Plus}, {SDLK_MINUS, KeyCode::Minus},  {SDLK_ESCAPE, KeyCode::Escape},
                       {SDLK_CAPSLOCK, KeyCode::None}};
   for (const Row& r : rows) EXPECT_EQ(desktop::MapKey(r.sdl), r.engine) << SDL_GetKeyName(r.sdl);
+}
+
+SDL_Event Text(const char* s) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", s);
+  return e;
+}
+
+TEST_F(InputTest, TypingGoesToTheFocusedFieldOnly) {
+  auto* field = MakeImage("Name", GameObject::Find("HUD"), At(-80, 40), {300, 100}, Color::white())
+                    ->gameObject()->AddComponent<InputField>();
+  std::string submitted;
+  field->onSubmit.AddListener([&](std::string s) { submitted = s; });
+  // Not focused: text and keys are not typing.
+  EXPECT_FALSE(desktop::TypeIntoFocusedField(Text("x")));
+  EXPECT_FALSE(desktop::TypeIntoFocusedField(Key(SDL_KEYDOWN, SDLK_w)));
+  field->ActivateInputField();
+  for (const SDL_Event& e : {Text("Wap"), Text("7x"), Key(SDL_KEYDOWN, SDLK_BACKSPACE)})
+    EXPECT_TRUE(desktop::TypeIntoFocusedField(e));
+  // A shortcut letter is the field's while it has focus; function keys are not typing.
+  EXPECT_TRUE(desktop::TypeIntoFocusedField(Key(SDL_KEYDOWN, SDLK_w)));
+  EXPECT_FALSE(desktop::TypeIntoFocusedField(Key(SDL_KEYDOWN, SDLK_F1)));
+  EXPECT_EQ(field->text(), "Wap7");
+  EXPECT_TRUE(desktop::TypeIntoFocusedField(Key(SDL_KEYDOWN, SDLK_RETURN)));
+  EXPECT_EQ(submitted, "Wap7");
+  EXPECT_FALSE(field->isFocused());
 }
 
 }  // namespace

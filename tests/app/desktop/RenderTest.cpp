@@ -11,6 +11,7 @@
 #include "engine/core/Files.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -219,6 +220,24 @@ TEST_F(DesktopTest, ToastIsDrawnAtTheBottomOverTheUi) {
   RunFor(2.0);
   EXPECT_TRUE(IsBlue(Frame()->GetPixel(160, 140))) << "gone after its 2 s";
   desktop::RemoveOffscreenCapture();
+}
+
+TEST_F(DesktopTest, ScrollViewShowsItsContentOnlyInsideItsViewport) {
+  GameObject* hud = MakeCanvas("HUD");
+  // A 40 x 40 pixel viewport at the centre; its content is a tall green strip that reaches
+  // far above and below it.
+  GameObject* view = Panel("List", hud, {0, 0}, {240, 240});
+  view->AddComponent<Image>()->color = Color::blue();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  Image* strip = MakeImage("Content", view, {0, 0}, {120, 900}, Color::green());
+  scroll->content = static_cast<RectTransform*>(strip->transform());
+  Step();
+  auto frame = Frame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(IsGreen(frame->GetPixel(160, 90)));
+  EXPECT_TRUE(IsBlue(frame->GetPixel(145, 90))) << "the viewport beside the strip";
+  EXPECT_EQ(frame->GetPixel(160, 60), (Color32{0, 0, 0, 255})) << "the strip above the viewport is hidden";
+  EXPECT_EQ(frame->GetPixel(160, 120), (Color32{0, 0, 0, 255})) << "the strip below the viewport is hidden";
 }
 
 }  // namespace
