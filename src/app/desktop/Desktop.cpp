@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/desktop/AudioOutput.h"
+#include "app/desktop/EventRouter.h"
 #include "app/desktop/FrameDrawer.h"
 #include "app/desktop/InputBridge.h"
 #include "app/desktop/KeyBindings.h"
@@ -143,14 +144,14 @@ int Run(engine::Engine& eng, std::optional<double> seconds) {
   };
   syncSize();
 
-  bool minimised = false;
   bool drawn = false;
   {
     FrameDrawer drawer(renderer);
     KeyBindings keys;
+    EventRouter router(input, keys, syncSize);
     drawer.AddOverlay([&keys](Painter& p, TextDrawer& t) { keys.DrawHelp(p, t); });
     auto drawHook = eng.AddHook(engine::FramePhase::Draw, [&] {
-      if (minimised) return;
+      if (router.minimised()) return;
       drawer.Draw();
       drawn = true;
     });
@@ -166,40 +167,7 @@ int Run(engine::Engine& eng, std::optional<double> seconds) {
       input.AfterFrame();
       keys.AfterFrame();
       SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-          engine::Application::Quit();
-          continue;
-        }
-        if (e.type == SDL_WINDOWEVENT) {
-          switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: engine::Application::SetFocus(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              input.ReleaseAll();
-              keys.ReleaseAll();
-              engine::Application::SetFocus(false);
-              break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-              minimised = true;
-              engine::Application::SetPause(true);
-              break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-              if (minimised) {
-                minimised = false;
-                engine::Application::SetPause(false);
-              }
-              syncSize();
-              break;
-            default: break;
-          }
-          continue;
-        }
-        if (TypeIntoFocusedField(e)) continue;
-        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && keys.Handle(e.key)) continue;
-        input.Handle(e);
-      }
+      while (SDL_PollEvent(&e)) router.Route(e);
       if (seconds && engine::Time::UnscaledTime() - start >= *seconds - 1e-9) return false;
       return true;
     });
@@ -207,8 +175,8 @@ int Run(engine::Engine& eng, std::optional<double> seconds) {
     audio.Close();
     RemoveOffscreenCapture();
     eng.RemoveHook(drawHook);
+    if (router.minimised()) engine::Application::SetPause(false);
   }
-  if (minimised) engine::Application::SetPause(false);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   // Video stays initialised until the process ends (see IsAvailable).

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "DesktopFixture.h"
+#include "app/desktop/EventRouter.h"
 #include "app/desktop/InputBridge.h"
+#include "app/desktop/KeyBindings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -210,6 +214,53 @@ TEST_F(InputTest, TypingGoesToTheFocusedFieldOnly) {
   EXPECT_TRUE(desktop::TypeIntoFocusedField(Key(SDL_KEYDOWN, SDLK_RETURN)));
   EXPECT_EQ(submitted, "Wap7");
   EXPECT_FALSE(field->isFocused());
+}
+
+// Records the application callbacks a component gets.
+class AppWatcher : public Component {
+ public:
+  std::string seen;
+  void OnApplicationFocus(bool f) override { seen += f ? "F" : "f"; }
+  void OnApplicationPause(bool p) override { seen += p ? "P" : "p"; }
+};
+
+SDL_Event Window(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+TEST_F(InputTest, WindowEventsReachTheGameAsFocusAndPause) {
+  auto* w = GameObject::Create("Watcher")->AddComponent<AppWatcher>();
+  desktop::KeyBindings keys;
+  int resized = 0;
+  desktop::EventRouter router(bridge_, keys, [&] { ++resized; });
+  router.Route(Mouse(SDL_MOUSEBUTTONDOWN, 480, 90));
+  Step();
+  bridge_.AfterFrame();
+  ASSERT_EQ(overDowns_, 1);
+
+  router.Route(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(Application::isFocused());
+  Step();
+  EXPECT_EQ(overUps_, 1) << "the held button is let go when focus goes";
+  router.Route(Window(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_TRUE(router.minimised());
+  EXPECT_TRUE(Application::isPaused());
+  router.Route(Window(SDL_WINDOWEVENT_RESTORED));
+  router.Route(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  router.Route(Window(SDL_WINDOWEVENT_SIZE_CHANGED));
+  EXPECT_FALSE(router.minimised());
+  EXPECT_FALSE(Application::isPaused());
+  EXPECT_TRUE(Application::isFocused());
+  EXPECT_EQ(w->seen, "fPpF");
+  EXPECT_EQ(resized, 2);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  router.Route(quit);
+  EXPECT_TRUE(eng().quitRequested());
 }
 
 }  // namespace
