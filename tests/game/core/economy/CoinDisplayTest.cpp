@@ -69,6 +69,7 @@ TEST_F(CoinDisplayTest, NewDisplayCountsUpFromZeroIn2Point9Seconds) {
   SetBalance(5000);
   auto* d = MakeDisplay();
   Step();  // Start: FetchCoins
+  EXPECT_FALSE(audio_->sfx->isPlaying());  // only spending sounds
   RunFor(0.9);
   EXPECT_EQ(d->coinTxt->color, kCredit);
   RunFor(1.98);  // 2.88 s into the count

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/economy/XpManager.h"
+#include "kits/tween/Tween.h"
 
 using namespace engine;
 
@@ -33,14 +34,16 @@ class XpManagerTest : public testing_support::EngineTest {
 };
 
 TEST_F(XpManagerTest, DeductXPTakesAPercentageRoundedHalfToEven) {
-  struct Case { const char* name; int percentage; int total; int session; int stored; const char* label; };
+  // shown: whether the label flashes and counts at all.
+  struct Case { const char* name; int percentage; int total; int session; int stored; const char* label; bool shown; };
   const Case cases[] = {
-      {"2.5 rounds to 2", 10, 25, 30, 23, "28"},
-      {"3.5 rounds to 4", 10, 35, 30, 31, "26"},
-      {"0.5 rounds to 0: nothing", 10, 5, 30, 5, "30"},
-      {"never below this drive's 0", 20, 1000, 50, 800, "0"},
-      {"empty total: nothing", 50, 0, 30, 0, "30"},
-      {"no points this drive: stored, not shown", 20, 1000, 0, 800, "0"},
+      {"2.5 rounds to 2", 10, 25, 30, 23, "28", true},
+      {"3.5 rounds to 4", 10, 35, 30, 31, "26", true},
+      {"0.6 rounds to 1: the smallest loss", 10, 6, 30, 5, "29", true},
+      {"0.5 rounds to 0: nothing", 10, 5, 30, 5, "30", false},
+      {"never below this drive's 0", 20, 1000, 50, 800, "0", true},
+      {"empty total: nothing", 50, 0, 30, 0, "30", false},
+      {"no points this drive: stored, not shown", 20, 1000, 0, 800, "0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +52,8 @@ TEST_F(XpManagerTest, DeductXPTakesAPercentageRoundedHalfToEven) {
     xp_->xpText->text = std::to_string(c.session);
     xp_->DeductXP(c.percentage);
     EXPECT_EQ(XpManager::GetCurrentXP(), c.stored);
-    RunFor(1.1);
+    EXPECT_EQ(tween::IsTweening(xp_->xpText.get()), c.shown);
+    RunFor(1.6);  // the count, the bounce back and the colour back have all ended
     EXPECT_EQ(Label(), c.label);
     EXPECT_EQ(xp_->currentSessionXP, std::stoi(c.label));
   }
@@ -67,8 +71,10 @@ TEST_F(XpManagerTest, AddStoresAtOnceAndTheLabelCatchesUp) {
   RunFor(0.72);
   EXPECT_EQ(Label(), "400");
   EXPECT_EQ(xp_->currentSessionXP, 400);
-  RunFor(0.6);  // scale back in 0.25 s, then colour back in 0.3 s
+  Step(12);  // the count ended at 1 s: first the scale goes back in 0.25 s ...
   EXPECT_FLOAT_EQ(xp_->xpText->transform()->localScale().x, 1.0f);
+  EXPECT_EQ(xp_->xpText->color, Color::green());
+  RunFor(0.3);  // ... then the colour in 0.3 s
   EXPECT_EQ(xp_->xpText->color, kPrimary);
 }
 
