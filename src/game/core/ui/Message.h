@@ -35,10 +35,10 @@ class Message : public BasePopup {
   engine::Ref<engine::AudioSource> alertSfx;
   engine::Ref<engine::Animator> messageAnimator;  // bool "Show"; its hide state plays out on layer 0
   engine::Ref<engine::GraphicRaycaster> graphicRaycaster;  // on while a message shows
-  std::string animationKey;                                // not read: the parameter is "Show"
 
   bool isShowing = false;
   std::deque<Messages> messageQueue;
+  std::string animationKey;  // set in the template; not read: the parameter is "Show"
 
   // Shows the banner now, or queues the message while one is showing.
   void Show(const std::string& heading, const std::string& desc, float duration);

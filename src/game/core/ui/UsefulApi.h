@@ -3,6 +3,7 @@
 // parser.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@
 // The weather data asset of the route scenes; the menu's picker chooses one.
 class WeatherPreset;
 
+// The kind of coach rake (None 0 .. Lhb 7), defined with the custom-mode stored choices. Its
+// underlying type is fixed, so a value can be held here before the members are known.
+namespace kestovarstudio::custommode::SelectionApi {
+enum class Coach : std::int32_t;
+}
+
 namespace kestovarstudio::Utils::UsefullAPI {
 
 class UsefulApi {
@@ -23,6 +30,9 @@ class UsefulApi {
   // The weather chosen in the menu; empty until chosen. Shared ownership, so the choice
   // survives the menu scene that made it.
   static inline std::shared_ptr<::WeatherPreset> WeatherPreset;
+  // The chosen coach kind, read by the route scene's coach-lamp lookup. Nothing assigns it, so
+  // it stays None (0).
+  static inline custommode::SelectionApi::Coach coach{};
   // Nothing assigns it.
   static inline std::function<void()> rewardCompletionAction;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <locale>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ui/AnimationUtils.h"
+#include "kits/tween/Ease.h"
 #include "kits/tween/Tween.h"
 
 using namespace engine;
@@ -148,6 +150,112 @@ TEST_F(AnimationUtilsTest, ColourChangesEndOnTheirColour) {
   RunFor(0.24);
   EXPECT_EQ(image->color, Color::red());
   EXPECT_EQ(done, 2);
+}
+
+// Each operation runs with its own ease (the one passed, or the fixed in-out circular of the
+// colour changes) and its own time mode (scaled where fixed, else as `timeIndependent` says):
+// a quarter of the way in, the value stands at the ease's value for a quarter.
+TEST_F(AnimationUtilsTest, EachOperationUsesItsEaseAndTimeMode) {
+  using Progress = std::function<float()>;
+  struct Row {
+    const char* name;
+    Ease fixedEase;    // Unset: the ease passed in
+    bool hasTimeMode;  // false: always scaled
+    std::function<Progress(Ease, bool)> start;
+  };
+  constexpr float kTime = 0.4f;  // five steps of 0.02 s are a quarter of it
+  auto StepQuarter = [this] {
+    for (int i = 0; i < 5; ++i) Step();
+  };
+  const Row rows[] = {
+      {"OpenPopupInVertical", Ease::Unset, false,
+       [this](Ease e, bool) -> Progress {
+         RectTransform* p = Panel();
+         AnimationUtils::OpenPopupInVertical(p, e, nullptr, kTime);
+         return [p] { return (p->localPosition().y + 1080.0f) / 1080.0f; };
+       }},
+      {"ClosePopupInVerticle", Ease::Unset, false,
+       [this](Ease e, bool) -> Progress {
+         RectTransform* p = Panel();
+         AnimationUtils::ClosePopupInVerticle(p, e, nullptr, kTime);
+         return [p] { return -p->localPosition().y / 1080.0f; };
+       }},
+      {"ScaleIn", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         RectTransform* p = Panel();
+         p->SetLocalScale(Vector3::zero());
+         AnimationUtils::ScaleIn(p, e, nullptr, kTime, ti);
+         return [p] { return p->localScale().x; };
+       }},
+      {"ScaleOut", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         RectTransform* p = Panel();
+         AnimationUtils::ScaleOut(p, e, nullptr, kTime, ti);
+         return [p] { return 1.0f - p->localScale().x; };
+       }},
+      {"ChangeButtonColor", Ease::InOutCirc, false,
+       [this](Ease, bool) -> Progress {
+         auto* image = Panel()->gameObject()->AddComponent<Image>();
+         image->color = Color::black();
+         AnimationUtils::ChangeButtonColor(image, Color::white(), kTime, nullptr);
+         return [image] { return image->color.r; };
+       }},
+      {"ChangeTextColor", Ease::InOutCirc, false,
+       [this](Ease, bool) -> Progress {
+         auto* label = Panel()->gameObject()->AddComponent<Text>();
+         label->color = Color::black();
+         AnimationUtils::ChangeTextColor(label, Color::white(), kTime, nullptr);
+         return [label] { return label->color.r; };
+       }},
+      {"ScrollContentCardScaleAnimation", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         std::vector<Ref<RectTransform>> cards{Panel("Card")};
+         AnimationUtils::ScrollContentCardScaleAnimation(cards, kTime, e, nullptr, ti);
+         Ref<RectTransform> card = cards[0];
+         return [card] { return card->localScale().x; };
+       }},
+      {"FadeInOutAnimation", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         auto* g = Panel()->gameObject()->AddComponent<CanvasGroup>();
+         g->alpha = 0;
+         AnimationUtils::FadeInOutAnimation(g, 1.0f, kTime, e, nullptr, ti, 0);
+         return [g] { return g->alpha; };
+       }},
+      {"FadeInOutAnimationLoop", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         auto* g = Panel()->gameObject()->AddComponent<CanvasGroup>();
+         AnimationUtils::FadeInOutAnimationLoop(g, 0.0f, 1.0f, kTime, e, nullptr, ti, 0);
+         return [g] { return g->alpha; };
+       }},
+      {"TmpTextCounterAnimation", Ease::Unset, true,
+       [this](Ease e, bool ti) -> Progress {
+         auto* label = Panel()->gameObject()->AddComponent<Text>();
+         label->text = "0";
+         AnimationUtils::TmpTextCounterAnimation(label, 0, 100000, e, kTime, nullptr, ti);
+         return [label] {
+           std::string digits;
+           for (char c : label->text)
+             if (c != ',') digits.push_back(c);
+           return std::stof(digits) / 100000.0f;
+         };
+       }},
+  };
+  const Ease passed = Ease::OutCubic;  // lopsided, so a wrong ease shows at a quarter
+  for (const auto& row : rows) {
+    for (bool timeIndependent : {false, true}) {
+      if (timeIndependent && !row.hasTimeMode) continue;
+      SCOPED_TRACE(std::string(row.name) + (timeIndependent ? " (time independent)" : " (scaled)"));
+      Ease ease = row.fixedEase == Ease::Unset ? passed : row.fixedEase;
+      Time::SetTimeScale(0);
+      Progress progress = row.start(passed, timeIndependent);
+      StepQuarter();  // paused: only a time-independent tween moves
+      EXPECT_NEAR(progress(), timeIndependent ? tween::Evaluate(ease, 0.25f) : 0.0f, 1e-3);
+      Time::SetTimeScale(1);
+      StepQuarter();
+      EXPECT_NEAR(progress(), tween::Evaluate(ease, timeIndependent ? 0.5f : 0.25f), 1e-3);
+      tween::KillAll();
+    }
+  }
 }
 
 TEST_F(AnimationUtilsTest, CounterWritesThousandsWithCommasWhateverTheLocale) {

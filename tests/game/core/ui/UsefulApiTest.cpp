@@ -139,6 +139,12 @@ TEST_F(UsefulApiTest, CompleteRewardRunsTheActionOnlyWhenComplete) {
   UsefulApi::rewardCompletionAction = nullptr;
   UsefulApi::completeReward(true);  // none set: nothing
   EXPECT_EQ(calls, 1);
+
+  // The older reward entry points call neither callback; the coach kind nobody sets reads None.
+  UsefulApi::RewardUser([&] { ++calls; }, [&] { ++calls; });
+  UsefulApi::showAds([&] { ++calls; }, [&] { ++calls; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(static_cast<int>(UsefulApi::coach), 0);
 }
 
 }  // namespace
