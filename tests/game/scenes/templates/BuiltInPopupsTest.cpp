@@ -48,6 +48,23 @@ class BuiltInPopupsTest : public testing_support::EngineTest {
   bool Up() {
     return Box()->Background->activeSelf() && Box()->uiCanvasGraphicRaycaster->enabled() && PanelY() == 0.0f;
   }
+  // Each popup's destruction with its scene resets its own accessor, so the next scene gets a
+  // fresh copy of that popup.
+  template <class T>
+  void ExpectFreshCopyAfterSceneChange(const char* otherScene) {
+    SCOPED_TRACE(T::kTemplateName);
+    T* first = Popup<T>::Setup();
+    ASSERT_TRUE(first);
+    SceneManager::LoadScene(otherScene);
+    Step();
+    EXPECT_FALSE(Popup<T>::isLoaded);
+    EXPECT_FALSE(Popup<T>::instance);
+    T* second = Popup<T>::Setup();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->gameObject()->name, T::kTemplateName);
+    EXPECT_EQ(FindObjectsOfType<T>().size(), 1u);
+  }
   bool Closed() {
     return !Box()->Background->activeSelf() && !Box()->uiCanvasGraphicRaycaster->enabled() &&
            PanelY() == -1080.0f && Box()->popup->gameObject()->activeSelf();
@@ -225,6 +242,28 @@ TEST_F(BuiltInPopupsTest, MessageBannerPlaysItsSoundAndAnimates) {
   RunFor(0.6);
   EXPECT_EQ(m->messageAnimator->GetCurrentAnimatorStateInfo().name, "Hide");
   EXPECT_TRUE(m->isShowing);  // still hiding
+}
+
+TEST_F(BuiltInPopupsTest, PopupsForgetTheirCopyWithTheScene) {
+  ExpectFreshCopyAfterSceneChange<Message>("Other");
+  ExpectFreshCopyAfterSceneChange<ProgressDilouge>("Menu");
+}
+
+TEST_F(BuiltInPopupsTest, BannerWaitsInGameTimeAndNeverOnAMissingAnimator) {
+  Message* m = Popup<Message>::Setup();
+  m->Show("Signal", "passed", 1.0f);
+  m->Show("Horn", "sound the horn", 1.0f);
+  Time::SetTimeScale(0);  // a paused drive holds the banner
+  RunFor(3.0);
+  EXPECT_EQ(m->alertHeading->text, "Signal");
+  EXPECT_TRUE(m->messageAnimator->GetBool("Show"));
+  Time::SetTimeScale(1);
+
+  // With its animator gone the banner still hands over to the queued message and ends.
+  Destroy(m->messageAnimator.get());
+  ASSERT_TRUE(RunUntil([&] { return m->alertHeading->text == "Horn"; }, 1.2));
+  ASSERT_TRUE(RunUntil([&] { return !m->isShowing; }, 1.2));
+  EXPECT_FALSE(m->graphicRaycaster->enabled());
 }
 
 TEST_F(BuiltInPopupsTest, ToastPassesTheDurationCode) {
