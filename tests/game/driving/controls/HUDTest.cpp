@@ -123,6 +123,14 @@ TEST_F(Hud, MissionStartFreezesTheLabels) {
   RunFor(0.5);
   for (const char* name : {"NextStation", "NextLimit", "Distance", "CurrentLimit"}) EXPECT_EQ(Text(name), "N/A") << name;
   EXPECT_FALSE(hud()->showDetails);
+
+  // Behind the frozen labels the board's limit and target were taken: showing details again
+  // measures to that target and warns against that limit.
+  EXPECT_EQ(hud()->currentSpeedLimit, 75);
+  hud()->ShowDetails("", true);
+  Step();
+  EXPECT_EQ(Text("Distance"), Meters({40, 0, 900}));
+  EXPECT_EQ(Label("Canvas/HUD/CurrentLimit")->color, hud()->warningColor);
 }
 
 TEST_F(Hud, BoardReactsToTheLocomotiveOnly) {
@@ -157,8 +165,10 @@ TEST_F(Hud, AlertSlidesInStaysAndSlidesOut) {
   auto* alert = HUDAlert::instance.get();
   ASSERT_TRUE(alert);
   auto* panel = alert->HUDAlertRef.get();
+  auto* glow = alert->GlowCanvasGroup.get();
   alert->Show("Speed limit 30", nullptr, HUDAlertColor::YELLOW, 2.0f);
   EXPECT_TRUE(alert->isShowing);
+  EXPECT_FLOAT_EQ(glow->alpha, 0.5f);  // the glow loop starts from half
   EXPECT_TRUE(panel->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(panel->localPosition().y, static_cast<float>(engine::Screen::height()));
   EXPECT_EQ(alert->message->text, "Speed limit 30");
@@ -167,11 +177,20 @@ TEST_F(Hud, AlertSlidesInStaysAndSlidesOut) {
   RunFor(0.52);
   EXPECT_NEAR(panel->localPosition().y, -67.412f, 0.01f);
   EXPECT_EQ(alert->message->text, "Speed limit 30");
-  RunFor(1.6);
+  RunFor(1.46);  // 2 s in: the glow has reached full and the alert closes
+  EXPECT_NEAR(glow->alpha, 1.0f, 0.02f);
+  RunFor(0.02);
   EXPECT_TRUE(panel->gameObject()->activeSelf());
   RunFor(0.6);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
   EXPECT_FALSE(alert->isShowing);
+  // The loop is stopped and the glow fades out over 2 s.
+  RunFor(0.9);
+  EXPECT_GT(glow->alpha, 0.05f);
+  RunFor(0.6);
+  EXPECT_NEAR(glow->alpha, 0.0f, 1e-4f);
+  RunFor(2.0);
+  EXPECT_NEAR(glow->alpha, 0.0f, 1e-4f);
 }
 
 TEST_F(Hud, EndOfTrainLampBlinksFromOffWithTwiceTheRate) {
@@ -194,6 +213,27 @@ TEST_F(Hud, EndOfTrainLampBlinksFromOffWithTwiceTheRate) {
   }
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
   EXPECT_TRUE(idle->IsKeywordEnabled("_EMISSION"));
+}
+
+// A period of 0 or less is no period: the lamp takes the first tick, says why it does not
+// blink, and is left alone.
+TEST_F(Hud, EndOfTrainLampWithoutAPeriodDoesNotBlink) {
+  for (float rate : {0.0f, -0.5f}) {
+    SCOPED_TRACE(rate);
+    auto mat = engine::Material::Create("EOG");
+    mat->EnableKeyword("_EMISSION");
+    auto* lamp = engine::GameObject::Create("Lamp")->AddComponent<EOGLight>();
+    lamp->eogMat = mat;
+    lamp->requiredEogLight = true;
+    lamp->repeatRate = rate;
+    log_->Clear();
+    Step();
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "is not a period")) << "no warning";
+    for (int i = 0; i < 3; ++i) {
+      RunFor(0.3);
+      EXPECT_FALSE(mat->IsKeywordEnabled("_EMISSION"));
+    }
+  }
 }
 
 TEST_F(Hud, DimAndOpacityChangeOnlyAlpha) {

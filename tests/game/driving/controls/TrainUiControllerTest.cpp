@@ -2,6 +2,7 @@
 
 #include "DrivingFixture.h"
 #include "engine/core/PlayerPrefs.h"
+#include "game/driving/controls/HUDAlert.h"
 #include "kits/railroad/TrainControlsPanel.h"
 
 using namespace driving_test;
@@ -211,4 +212,62 @@ TEST_F(Controls, ShadowsFollowTheSetting) {
   Clean();
   Load({.sun = false});  // no light: the step is skipped
   EXPECT_TRUE(ctrl()->IsAlive());
+}
+
+// The controller, the alert and the HUD are per-scene singletons and statics: the next route
+// scene must get working ones, not the destroyed ones of the scene before.
+TEST_F(Controls, NextRouteSceneGetsItsOwnControls) {
+  Load();
+  auto* board = engine::GameObject::Create("Board")->AddComponent<HUDTrainStatus>();
+  board->StationName = "Darshan Nagar";
+  board->SpeedLimit = "75";
+  board->upcomingHUDTrainStatus = board;
+  HUDTrainStatus::OnValueChange.Invoke(board->StationName, board->SpeedLimit, board, board);
+  Step();
+  ASSERT_TRUE(hud()->hasTarget());
+  auto* first = ctrl();
+
+  engine::SceneManager::LoadScene("Route");
+  Step();
+  EXPECT_NE(ctrl(), first);
+  EXPECT_EQ(TrainUiController::Instance.get(), ctrl());
+  EXPECT_TRUE(HUDAlert::instance);
+  EXPECT_FALSE(hud()->hasTarget());
+  EXPECT_EQ(Label("Canvas/HUD/Distance")->text, "");
+  EXPECT_TRUE(Visible("Canvas/StartUp"));
+  ASSERT_TRUE(EventSystem::Press(kStartUpButton));
+  RunFor(2.2);
+  EXPECT_TRUE(Visible("Canvas/Controls"));
+  EXPECT_TRUE(loco()->enginesOn);
+  EXPECT_TRUE(engineSound());
+}
+
+// A disabled controller lets go of the locomotive's pantograph event: a move that ends after
+// it was disabled changes nothing on the screen.
+TEST_F(Controls, DisabledControllerNoLongerFollowsThePantograph) {
+  Load();
+  ASSERT_TRUE(EventSystem::Press(kStartUpButton));
+  ctrl()->SetEnabled(false);
+  RunFor(2.2);
+  EXPECT_FALSE(ctrl()->_pantographBtn->interactable);
+  EXPECT_FALSE(Visible("Canvas/Controls"));
+  EXPECT_FALSE(engineSound());
+}
+
+// One-shot lamp switches are not the app's loop: stopping or starting the loop leaves them
+// running to their end, where their completion runs once.
+TEST_F(Controls, OneShotLampSwitchRunsToItsEndPastTheLoop) {
+  auto lamp = engine::Material::Create("Lamp");
+  auto other = engine::Material::Create("Other");
+  int completed = 0;
+  StaticAPI::TweenEmission(lamp, engine::Color::black(), engine::Color::white(), 0.1f, [&] { ++completed; });
+  EXPECT_EQ(Emission(lamp), engine::Color::black());
+  EXPECT_TRUE(lamp->IsKeywordEnabled("_EMISSION"));
+  StaticAPI::StartEmissionLoop(other, engine::Color::black(), engine::Color::red(), 0.3f);
+  StaticAPI::StopEmissionLoop(other, engine::Color::black());
+  RunFor(0.15);
+  EXPECT_TRUE(Near(Emission(lamp), engine::Color::white()));
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(Emission(other), engine::Color::black());
+  EXPECT_FALSE(StaticAPI::IsEmissionLoopRunning());
 }
