@@ -27,7 +27,8 @@ namespace {
 
 RectTransform* Rt(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
-// A root canvas drawn above the screens (dialogs above progress above banners).
+// A root canvas drawn above the screens (higher orders on top: banners, then dialogs, then the
+// progress popup).
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
   auto* go = GameObject::CreateWith<RectTransform>(name);
   auto* canvas = go->AddComponent<Canvas>();
