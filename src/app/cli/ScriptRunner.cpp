@@ -126,7 +126,7 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& sour
     if (verb == "press") {
       c.action = ScriptAction::Press;
       c.path = std::string(rest);
-      if (c.path.empty()) fail("press needs an object path, e.g. 'press Canvas/Controls/PantoButton'");
+      if (c.path.empty()) fail("press needs an object path, e.g. 'press Canvas/Controls/PantographButton'");
     } else if (verb == "slider") {
       c.action = ScriptAction::Slider;
       std::string_view valueWord = LastWord(rest);

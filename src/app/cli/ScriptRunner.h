@@ -2,7 +2,7 @@
 // (headless runs, demos, scenario tests). The line format is documented in
 // assets/scripts/README.md:
 //
-//   2.5  press Canvas/Controls/PantoButton     click a button by its object path
+//   2.5  press Canvas/Controls/PantographButton  click a button by its object path
 //   4    slider Canvas/Controls/Throttle 60    set a slider's value
 //   10   key W down                            hold a key (up releases it)
 //   12   pointer 960 540 down                  press, move or release finger 0
