@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DrivingFixture.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/driving/controls/HUDAlert.h"
@@ -95,6 +97,11 @@ TEST_F(Controls, PantographCycleDrivesEngineAndConnectSound) {
 
 TEST_F(Controls, SpawnSetsUpTheKitThrottleAndSpeedReadout) {
   Load({.pantographs = false});
+  auto lines = log_->Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const engine::LogLine& l) { return l.level == engine::LogLevel::Info && l.text == "Called"; }),
+            1)
+      << log_->Dump();
   auto* l = loco();
   EXPECT_FLOAT_EQ(l->maxSpeed, 150);
   EXPECT_FLOAT_EQ(l->accelerationRate, 2);
