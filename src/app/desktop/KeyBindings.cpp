@@ -49,6 +49,8 @@ Target TargetOf(KeyBindings::Action a) {
     case A::Lamps: return {"MarkerLight"};
     case A::Flasher: return {"Flasher"};
     case A::Camera: return {"", "camera"};
+    case A::OrbitBack: return {"OrbitBack"};
+    case A::OrbitForward: return {"OrbitForward"};
     case A::Pause: return {"", "pause"};
   }
   return {};
@@ -81,6 +83,8 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Bindings() {
       {{SDLK_l}, "L", "Lamps", Action::Lamps},
       {{SDLK_f}, "F", "Flasher", Action::Flasher},
       {{SDLK_c}, "C", "Next camera view", Action::Camera},
+      {{SDLK_q}, "Q", "Orbit camera back along the train", Action::OrbitBack},
+      {{SDLK_e}, "E", "Orbit camera forward along the train", Action::OrbitForward},
       {{SDLK_ESCAPE}, "Esc", "Pause", Action::Pause},
   };
   return kBindings;
@@ -177,19 +181,25 @@ bool KeyBindings::Perform(Action a, bool down) {
       return Hold(pointer, down ? FindControl(t.name, t.part, t.index) : nullptr, down);
     case Action::Camera: {
       if (!down) return false;
-      std::vector<GameObject*> views;
-      for (int i = 0;; ++i) {
-        GameObject* go = FindControl("", "camera", i);
-        if (!go) break;
-        views.push_back(go);
+      // The views are buttons named "...View"; when their list is closed, the camera menu
+      // button ("...Camera...") opens it first.
+      auto views = [] {
+        std::vector<GameObject*> out;
+        for (int i = 0;; ++i) {
+          GameObject* go = FindControl("", "view", i);
+          if (!go) break;
+          out.push_back(go);
+        }
+        return out;
+      };
+      std::vector<GameObject*> list = views();
+      if (list.empty()) {
+        GameObject* menu = FindControl("", "camera");
+        if (!menu || !engine::EventSystem::Press(menu->transform()->path())) return false;
+        list = views();
+        if (list.empty()) return true;
       }
-      for (int i = 0;; ++i) {
-        GameObject* go = FindControl("", "view", i);
-        if (!go) break;
-        if (std::find(views.begin(), views.end(), go) == views.end()) views.push_back(go);
-      }
-      if (views.empty()) return false;
-      GameObject* go = views[static_cast<size_t>(cameraCursor_++ % static_cast<int>(views.size()))];
+      GameObject* go = list[static_cast<size_t>(cameraCursor_++ % static_cast<int>(list.size()))];
       return engine::EventSystem::Press(go->transform()->path());
     }
     default: {

@@ -10,7 +10,9 @@
 //   Space or H (held)  horn A, J (held) horn B: the first and second button named "Horn..."
 //   P                  pantograph ("PantographButton")
 //   L                  lamps ("MarkerLight"), F flasher ("Flasher")
-//   C                  next camera view: the next button named "...Camera..." or "...View..."
+//   C                  next camera view: the next button named "...View..." (the menu button
+//                      named "...Camera..." opens their list first when it is closed)
+//   Q, E               orbit camera back or forward along the train ("OrbitBack", "OrbitForward")
 //   Esc                pause (a button named "Pause...")
 //   F1                 this list
 #pragma once
@@ -34,7 +36,9 @@ class TextDrawer;
 
 class KeyBindings {
  public:
-  enum class Action { ThrottleUp, ThrottleDown, ThrottleZero, Brake, HornA, HornB, Pantograph, Lamps, Flasher, Camera, Pause };
+  enum class Action {
+    ThrottleUp, ThrottleDown, ThrottleZero, Brake, HornA, HornB, Pantograph, Lamps, Flasher, Camera, OrbitBack, OrbitForward, Pause
+  };
   struct Binding {
     std::vector<SDL_Keycode> keys;
     const char* keyText;

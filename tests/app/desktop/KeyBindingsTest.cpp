@@ -112,8 +112,22 @@ TEST_F(KeyBindingsTest, OnlyShortcutsAreTakenFromInput) {
   EXPECT_TRUE(keys_.Handle(Key(true, SDLK_F1)));
   EXPECT_TRUE(keys_.helpShown());
   EXPECT_TRUE(keys_.Handle(Key(true, SDLK_w)));
-  EXPECT_FALSE(keys_.Handle(Key(true, SDLK_q)));
+  EXPECT_FALSE(keys_.Handle(Key(true, SDLK_k)));
   EXPECT_FALSE(keys_.Handle(Key(true, SDLK_RETURN)));
+}
+
+TEST_F(KeyBindingsTest, CameraKeyOpensTheViewListThenStepsThroughTheViews) {
+  GameObject* camera = Panel("Camera", hud_, {0, 0}, {1920, 1080});
+  Button* menu = MakeButton("CameraMenu", camera, {-300, 450});
+  GameObject* list = Panel("CameraViews", camera, {0, 0}, {1920, 1080});
+  std::string pressed;
+  for (const char* name : {"OrbitView", "CabinView"})
+    MakeButton(name, list, {name[0] == 'O' ? -300.0f : 0.0f, 300})->onClick.AddListener([&pressed, name] { pressed += name[0]; });
+  list->SetActive(false);
+  menu->onClick.AddListener([list] { list->SetActive(!list->activeSelf()); });
+  Tap(SDLK_c, 3);
+  EXPECT_TRUE(list->activeSelf());
+  EXPECT_EQ(pressed, "OCO");
 }
 
 }  // namespace
