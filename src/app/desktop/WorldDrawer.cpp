@@ -249,11 +249,13 @@ void WorldDrawer::AddTracks() {
 
 namespace {
 
-// The box a named mesh fills: the nearest BoxCollider on the object or above it (vehicles keep
-// their body's collider on the root and the renderer on a child).
+// The box a named mesh fills: the nearest solid BoxCollider on the object or above it (vehicles
+// keep their body's collider on the root and the renderer on a child). Triggers are zones
+// around things (a signal's detection box around its lamps), never their bodies.
 engine::BoxCollider* VolumeOf(engine::Transform* t) {
   for (; t; t = t->parent())
-    if (auto* box = t->gameObject()->GetComponent<engine::BoxCollider>()) return box;
+    for (engine::BoxCollider* box : t->gameObject()->GetComponents<engine::BoxCollider>())
+      if (!box->isTrigger && box->enabled()) return box;
   return nullptr;
 }
 

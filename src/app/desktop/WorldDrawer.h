@@ -8,8 +8,8 @@
 //  - every railroad spline as ballast, sleepers and two rails;
 //  - every visible Renderer on a layer the camera sees: MeshRenderer::meshName "Plane"
 //    (10 x 10 m in XZ), "Quad" (1 x 1 m in XY), "Cube" or no name (the unit cube). A model's
-//    mesh (any other name) is drawn as the box it fills: the nearest BoxCollider on its object
-//    or above, once per collider (so a coach's interior inside its body adds nothing), else the
+//    mesh (any other name) is drawn as the box it fills: the nearest solid (non-trigger)
+//    BoxCollider on its object or above, once per collider (so a coach's interior inside its body adds nothing), else the
 //    unit cube. All scale with the object. Faces take the first material's "_Color" and
 //    "_MainTex", lit by the scene's directional lights and ambient light, plus
 //    "_EmissionColor" when the "_EMISSION" keyword is on;

@@ -9,6 +9,7 @@
 #include "app/desktop/Overlays.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/ScrollRect.h"
@@ -238,6 +239,43 @@ TEST_F(DesktopTest, ScrollViewShowsItsContentOnlyInsideItsViewport) {
   EXPECT_TRUE(IsBlue(frame->GetPixel(145, 90))) << "the viewport beside the strip";
   EXPECT_EQ(frame->GetPixel(160, 60), (Color32{0, 0, 0, 255})) << "the strip above the viewport is hidden";
   EXPECT_EQ(frame->GetPixel(160, 120), (Color32{0, 0, 0, 255})) << "the strip below the viewport is hidden";
+}
+
+// A model's mesh is drawn as its body's solid collider; a lamp under a trigger zone is not
+// blown up to the zone's size.
+TEST_F(DesktopTest, ModelMeshesFillTheirSolidBodyNotATriggerZone) {
+  MakeCamera(Color::black());
+  GameObject* coach = GameObject::Create("Coach");
+  coach->transform()->SetPosition({-2, -1, 6});
+  auto* body = coach->AddComponent<BoxCollider>();
+  body->size = {2, 2, 2};
+  GameObject* shell = GameObject::Create("Body", coach->transform());
+  auto paint = Material::Create("Coach/Body");
+  paint->SetColor(Color::blue());
+  auto* r = shell->AddComponent<MeshRenderer>();
+  r->meshName = "LHB";
+  r->sharedMaterials = {paint};
+
+  GameObject* signal = GameObject::Create("Signal");
+  signal->transform()->SetPosition({3, 0, 10});
+  auto* zone = signal->AddComponent<BoxCollider>();
+  zone->isTrigger = true;
+  zone->size = {8, 8, 8};
+  GameObject* lamp = GameObject::Create("Red", signal->transform());
+  lamp->transform()->SetLocalPosition({0, 1, 0});
+  auto glow = Material::Create("Signal/Red");
+  glow->SetColor(Color::red());
+  auto* lr = lamp->AddComponent<MeshRenderer>();
+  lr->meshName = "SignalLamp";
+  lr->sharedMaterials = {glow};
+  Step();
+  auto frame = Frame();
+  ASSERT_TRUE(frame);
+  // The coach's 2 m box spans about pixels 66..129 x 90..152 (its front face at z 5).
+  EXPECT_TRUE(IsBlue(frame->GetPixel(120, 115))) << Describe(frame->GetPixel(120, 115));
+  // The lamp is a 1 m cube around pixel 209, 74; the zone's 8 m box would reach pixel 260, 40.
+  EXPECT_TRUE(IsRed(frame->GetPixel(209, 74))) << Describe(frame->GetPixel(209, 74));
+  EXPECT_FALSE(IsRed(frame->GetPixel(250, 40))) << Describe(frame->GetPixel(250, 40));
 }
 
 }  // namespace
