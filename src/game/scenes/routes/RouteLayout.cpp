@@ -232,6 +232,71 @@ RouteLayout Read(const json& root) {
     s.size = SizeOr(scenery[i], w, s.size);
     L.scenery.push_back(std::move(s));
   }
+
+  const json& traffic = ArrayOf(root, "", "traffic", false);
+  for (size_t i = 0; i < traffic.size(); ++i) {
+    std::string w = Index("traffic", i);
+    RequireObject(traffic[i], w);
+    TrafficTrainData t;
+    t.name = StringOr(traffic[i], w, "name", "Traffic " + std::to_string(i));
+    t.place = ReadPlace(traffic[i], w, n);
+    t.speed = FloatOr(traffic[i], w, "speed", t.speed);
+    if (t.speed <= 0) Fail(Member(w, "speed"), "must be above 0");
+    t.coaches = IntOr(traffic[i], w, "coaches", t.coaches);
+    if (t.coaches < 0 || t.coaches > 30) Fail(Member(w, "coaches"), "must lie between 0 and 30");
+    t.active = BoolOr(traffic[i], w, "active", t.active);
+    L.traffic.push_back(std::move(t));
+  }
+
+  auto readSubVolume = [&](const json& obj, const std::string& where, const char* key, TrackPlace& place,
+                           Vector3& size) {
+    std::string w = Member(where, key);
+    const json& v = Require(obj, where, key);
+    RequireObject(v, w);
+    place = ReadPlace(v, w, n);
+    size = SizeOr(v, w, size);
+  };
+  const json& signals = ArrayOf(root, "", "signals", false);
+  for (size_t i = 0; i < signals.size(); ++i) {
+    std::string w = Index("signals", i);
+    RequireObject(signals[i], w);
+    SignalData s;
+    s.name = StringOr(signals[i], w, "name", "Signal " + std::to_string(i));
+    s.place = ReadPlace(signals[i], w, n);
+    s.size = SizeOr(signals[i], w, s.size);
+    s.postOffset = FloatOr(signals[i], w, "postOffset", s.postOffset);
+    s.canOverrideSignal = BoolOr(signals[i], w, "canOverrideSignal", s.canOverrideSignal);
+    readSubVolume(signals[i], w, "clearedBy", s.clearedBy, s.clearedBySize);
+    readSubVolume(signals[i], w, "checker", s.checker, s.checkerSize);
+    L.signals.push_back(std::move(s));
+  }
+
+  const json& points = ArrayOf(root, "", "trafficPoints", false);
+  for (size_t i = 0; i < points.size(); ++i) {
+    std::string w = Index("trafficPoints", i);
+    RequireObject(points[i], w);
+    TrafficPointData p;
+    p.kind = StringOr(points[i], w, "kind", "");
+    if (p.kind != "release" && p.kind != "stopCheck" && p.kind != "trigger")
+      Fail(Member(w, "kind"), "expected \"release\", \"stopCheck\" or \"trigger\"");
+    p.name = StringOr(points[i], w, "name", p.kind + " " + std::to_string(i));
+    p.place = ReadPlace(points[i], w, n);
+    p.size = SizeOr(points[i], w, p.size);
+    const json* train = Find(points[i], "train");
+    if (train && !train->is_null()) {
+      if (!train->is_number_integer()) Fail(Member(w, "train"), "expected a traffic index or null");
+      p.train = train->get<int>();
+      if (p.train < 0 || static_cast<size_t>(p.train) >= L.traffic.size())
+        Fail(Member(w, "train"), "no traffic train " + std::to_string(p.train));
+    }
+    if (p.kind == "release" && p.train < 0) Fail(Member(w, "train"), "a release point needs a traffic train");
+    p.targetTag = StringOr(points[i], w, "targetTag", p.targetTag);
+    p.destroyTarget = BoolOr(points[i], w, "destroyTarget", false);
+    p.enableTarget = BoolOr(points[i], w, "enableTarget", false);
+    p.showMessage = BoolOr(points[i], w, "showMessage", false);
+    p.message = StringOr(points[i], w, "message", "");
+    L.trafficPoints.push_back(std::move(p));
+  }
   return L;
 }
 

@@ -83,6 +83,51 @@ struct SceneryData {
   engine::Vector3 size{10, 10, 10};
 };
 
+// An AI train on its own track: a locomotive and `coaches` wagons, every vehicle tagged
+// "Traffic", standing with its locomotive at `place` (track and `at`) and running at `speed`
+// km/h. An inactive one stands switched off until a release point or a trigger switches it on.
+struct TrafficTrainData {
+  std::string name;
+  TrackPlace place;
+  float speed = 60;
+  int coaches = 4;
+  bool active = true;
+};
+
+// A signal held at red until the AI train passes `clearedBy` (usually on the AI train's track);
+// the player's locomotive entering `checker` before that fails the trip. The signal's own
+// volume (`place`, `size`) sets it back to red as the player's train reaches it when
+// `canOverrideSignal`; its lamp post stands `postOffset` metres to the right (negative: left).
+struct SignalData {
+  std::string name;
+  TrackPlace place;
+  engine::Vector3 size{10, 8, 4};
+  float postOffset = 3.5f;
+  bool canOverrideSignal = true;
+  TrackPlace clearedBy;
+  engine::Vector3 clearedBySize{10, 8, 20};
+  TrackPlace checker;
+  engine::Vector3 checkerSize{10, 8, 4};
+};
+
+// A traffic volume. `kind`: "release" (the player is told to stop; once the train stands,
+// traffic train `train` is switched on), "stopCheck" (logs whether the train stood when it
+// entered), "trigger" (a collider tagged `targetTag` entering removes (`destroyTarget`) and/or
+// switches on (`enableTarget`) traffic train `train`, and with `showMessage` shows `message`,
+// by default "OVERTAKING AHEAD!").
+struct TrafficPointData {
+  std::string kind;
+  std::string name;
+  TrackPlace place;
+  engine::Vector3 size{10, 8, 20};
+  int train = -1;  // index into `traffic`; -1 for none
+  std::string targetTag = "Loco";
+  bool destroyTarget = false;
+  bool enableTarget = false;
+  bool showMessage = false;
+  std::string message;  // empty: the overtaking message
+};
+
 struct RouteLayout {
   std::string route;
   std::vector<TrackData> tracks;
@@ -93,6 +138,9 @@ struct RouteLayout {
   std::vector<VolumeData> volumes;
   std::vector<CameraNodeData> cameraNodes;
   std::vector<SceneryData> scenery;
+  std::vector<TrafficTrainData> traffic;
+  std::vector<SignalData> signals;
+  std::vector<TrafficPointData> trafficPoints;
 
   // Reads a layout; on failure returns nothing and sets `error` to a message that names the
   // member at fault ("markers[3].speedLimit: expected an integer").

@@ -2,12 +2,14 @@
 
 #include "engine/core/Scene.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/RouteWorld.h"
 #include "game/scenes/routes/TrainTemplates.h"
 
 namespace game {
 
 void RegisterRouteScenes() {
   routes::RegisterTrainTemplates();
+  routes::RegisterRouteWorldSteps();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }

@@ -1,0 +1,275 @@
+#include "game/scenes/routes/RouteWorld.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/AudioClip.h"
+#include "engine/io/Texture2D.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/driving/world/AiTraffic.h"
+#include "game/driving/world/AiTrainDress.h"
+#include "game/driving/world/Signals.h"
+#include "game/flow/gameover/GameOverManager.h"
+#include "game/scenes/routes/RouteBuilder.h"
+#include "kits/railroad/Locomotive.h"
+#include "kits/railroad/Route.h"
+#include "kits/railroad/SplineFollower.h"
+#include "kits/railroad/Wagon.h"
+
+using namespace engine;
+
+namespace game::routes {
+
+namespace {
+
+constexpr float kAiLocoLength = 20.0f;
+constexpr float kAiCoachLength = 22.0f;
+
+// The same spot the route builder gives a track place; false (with an error) when it lies
+// beyond the end of its track.
+bool PlaceOf(const RouteSceneObjects& o, const TrackPlace& p, const std::string& where, Placement& out) {
+  const railroad::Route* r = o.tracks[static_cast<size_t>(p.track)];
+  if (p.at > r->length()) {
+    Debug::LogError(Str("[RouteScene] ", o.layout->route, ": ", where, ".at: ", p.at,
+                        " m lies beyond the end of track ", p.track, " (", r->length(), " m); not built"));
+    return false;
+  }
+  Vector3 fwd = r->GetTangent(p.at);
+  Vector3 flat{fwd.x, 0, fwd.z};
+  if (flat.sqrMagnitude() < 1e-8f) flat = Vector3::forward();
+  flat = flat.normalized();
+  Vector3 right = Vector3::Cross(Vector3::up(), flat);
+  out.position = r->GetPoint(p.at) + right * p.offset + Vector3::up() * p.height;
+  out.rotation = Quaternion::LookRotation(flat) * Quaternion::Euler(0, p.yaw, 0);
+  return true;
+}
+
+GameObject* Placed(const std::string& name, Transform* parent, const Placement& at) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetPositionAndRotation(at.position, at.rotation);
+  return go;
+}
+
+void TriggerBox(GameObject* go, Vector3 size) {
+  auto* box = go->AddComponent<BoxCollider>();
+  box->size = size;
+  box->center = {0, size.y / 2, 0};
+  box->isTrigger = true;
+}
+
+std::shared_ptr<Texture2D> Livery(const char* name, Color32 colour) {
+  auto t = std::make_shared<Texture2D>(4, 4, colour);
+  t->name = name;
+  return t;
+}
+
+// A two-tone horn of `seconds`, synthesised (no audio files ship with the game).
+std::shared_ptr<AudioClip> Horn(const char* name, float low, float high) {
+  constexpr int kRate = 22050;
+  const int samples = kRate * 3 / 2;
+  auto clip = AudioClip::Create(name, samples, 1, kRate);
+  std::vector<float> data(static_cast<size_t>(samples));
+  for (int i = 0; i < samples; ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float envelope = std::min(1.0f, std::min(t, 1.5f - t) * 20.0f);
+    data[static_cast<size_t>(i)] =
+        0.3f * envelope * (std::sin(6.2831853f * low * t) + std::sin(6.2831853f * high * t));
+  }
+  clip->SetData(data);
+  return clip;
+}
+
+struct TrafficKit {
+  std::shared_ptr<RandomAILocomotiveTexturesDB> locoTextures;
+  std::shared_ptr<RandomAICoachTexturesDB> coachTextures;
+  std::shared_ptr<RandomAIHornDB> horns;
+};
+
+TrafficKit MakeTrafficKit() {
+  TrafficKit k;
+  k.locoTextures = std::make_shared<RandomAILocomotiveTexturesDB>();
+  k.locoTextures->aiLocomotiveTextures = {Livery("AI loco blue", {40, 70, 150, 255}), Livery("AI loco red", {160, 40, 35, 255}),
+                                          Livery("AI loco green", {40, 110, 60, 255})};
+  k.coachTextures = std::make_shared<RandomAICoachTexturesDB>();
+  k.coachTextures->aiCoachTextures = {Livery("AI coach maroon", {110, 30, 35, 255}), Livery("AI coach brown", {100, 65, 45, 255}),
+                                      Livery("AI coach grey", {120, 120, 125, 255})};
+  k.horns = std::make_shared<RandomAIHornDB>();
+  k.horns->hornAudio = {Horn("AI horn low", 311, 370), Horn("AI horn high", 440, 554)};
+  return k;
+}
+
+BoxCollider* Body(GameObject* go, const std::shared_ptr<Material>& material, float length) {
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->meshName = "AITrain";
+  r->sharedMaterials = {material};
+  auto* box = go->AddComponent<BoxCollider>();
+  box->size = {3.2f, 4.3f, length};
+  box->center = {0, 2.15f, 0};
+  return box;
+}
+
+GameObject* BuildTrafficTrain(const RouteSceneObjects& o, const TrafficTrainData& t, Transform* group,
+                              const TrafficKit& kit, AITrafficTrainModle& records) {
+  Placement unused;
+  if (!PlaceOf(o, t.place, "traffic \"" + t.name + "\"", unused)) return nullptr;
+  GameObject* root = GameObject::Create(t.name, group);
+  root->tag = "Traffic";
+  auto locoMat = Material::Create(t.name + "/Locomotive");
+  auto coachMat = Material::Create(t.name + "/Coach");
+
+  GameObject* lgo = GameObject::Create("Locomotive", root->transform());
+  lgo->tag = "Traffic";
+  auto* loco = lgo->AddComponent<railroad::Locomotive>();
+  loco->length = kAiLocoLength;
+  loco->maxSpeed = t.speed;
+  loco->accelerationRate = 4.0f;
+  loco->enginesOn = true;
+  loco->acceleration = 1.0f;
+  Body(lgo, locoMat, kAiLocoLength);
+  GameObject* hornObj = GameObject::Create("Horn", lgo->transform());
+  auto* horn = hornObj->AddComponent<AudioSource>();
+  horn->playOnAwake = false;
+
+  auto* dress = root->AddComponent<RandomAiTrainTextureGenerator>();
+  dress->randomAILocomotiveTexturesDB = kit.locoTextures;
+  dress->randomAICoachTexturesDB = kit.coachTextures;
+  dress->aiLocomotiveMat = locoMat;
+  dress->aiCoachMat = coachMat;
+  auto* hornDress = root->AddComponent<RandomAiTrainHornGenerator>();
+  hornDress->aIHornDB = kit.horns;
+  hornDress->hornSource = horn;
+
+  std::vector<GameObject*> wagons;
+  for (int i = 0; i < t.coaches; ++i) {
+    GameObject* w = GameObject::Create(Str("Coach ", i + 1), root->transform());
+    w->tag = "Traffic";
+    w->AddComponent<railroad::Wagon>()->length = kAiCoachLength;
+    Body(w, coachMat, kAiCoachLength);
+    auto* sound = w->AddComponent<AudioSource>();
+    sound->loop = true;
+    sound->playOnAwake = false;
+    dress->coachAudio.emplace_back(sound);
+    wagons.push_back(w);
+  }
+  loco->AddWagons(wagons);
+  railroad::SplineFollower* follower = loco->splineFollower();
+  follower->vehicleLength = kAiLocoLength;
+  follower->route = o.tracks[static_cast<size_t>(t.place.track)];
+  follower->distance = t.place.at;
+  follower->Restart();
+
+  auto record = std::make_shared<AITrafficDatabase>();
+  record->trainName = t.name;
+  record->locomotive = loco;
+  record->locomotiveMat = locoMat;
+  record->coachMat = coachMat;
+  records.aiTrafficTrain.push_back(record);
+
+  if (!t.active) root->SetActive(false);
+  return root;
+}
+
+GameObject* Lamp(Transform* post, const char* name, float height, Color colour) {
+  GameObject* go = GameObject::Create(name, post);
+  go->transform()->SetLocalPosition({0, height, 0});
+  auto m = Material::Create(std::string("Signal/") + name);
+  m->SetColor(colour);
+  m->EnableKeyword("_EMISSION");
+  m->SetColor("_EmissionColor", colour);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->meshName = "SignalLamp";
+  r->sharedMaterials = {m};
+  return go;
+}
+
+void BuildSignal(const RouteSceneObjects& o, const SignalData& s, Transform* group) {
+  Placement at, clear, check;
+  if (!PlaceOf(o, s.place, "signal \"" + s.name + "\"", at) ||
+      !PlaceOf(o, s.clearedBy, "signal \"" + s.name + "\".clearedBy", clear) ||
+      !PlaceOf(o, s.checker, "signal \"" + s.name + "\".checker", check))
+    return;
+  GameObject* go = Placed(s.name, group, at);
+  TriggerBox(go, s.size);
+  auto* control = go->AddComponent<signalcontrol>();
+  control->CanOverrideSignal = s.canOverrideSignal;
+  GameObject* post = GameObject::Create("Post", go->transform());
+  post->transform()->SetLocalPosition({s.postOffset, 0, 0});
+  control->Red = Lamp(post->transform(), "Red", 5.0f, Color::red());
+  control->Green = Lamp(post->transform(), "Green", 4.4f, Color::green());
+  control->Yellow = Lamp(post->transform(), "Yellow", 5.6f, Color{1.0f, 0.8f, 0.0f, 1.0f});
+  control->Green->SetActive(false);
+  control->Yellow->SetActive(false);
+
+  GameObject* cgo = Placed(s.name + " Clear", group, clear);
+  TriggerBox(cgo, s.clearedBySize);
+  auto* enable = cgo->AddComponent<EnableSignal>();
+  enable->signalcontrol = control;
+
+  GameObject* kgo = Placed(s.name + " Check", group, check);
+  TriggerBox(kgo, s.checkerSize);
+  kgo->AddComponent<SignalChecker>()->enableSignal = enable;
+}
+
+void BuildTrafficPoint(const RouteSceneObjects& o, const TrafficPointData& p, Transform* group,
+                       const std::vector<GameObject*>& trains) {
+  Placement at;
+  if (!PlaceOf(o, p.place, "trafficPoint \"" + p.name + "\"", at)) return;
+  GameObject* go = Placed(p.name, group, at);
+  TriggerBox(go, p.size);
+  GameObject* train = p.train >= 0 ? trains[static_cast<size_t>(p.train)] : nullptr;
+  if (p.kind == "release") {
+    go->AddComponent<RailwayAiTrafficController>()->ActivateAiTrain = train;
+  } else if (p.kind == "stopCheck") {
+    go->AddComponent<RailwaySignal>();
+  } else {
+    auto* t = go->AddComponent<AITrafficManager>();
+    t->target = train;
+    t->destroyTarget = p.destroyTarget;
+    t->enableTarget = p.enableTarget;
+    t->showMessage = p.showMessage;
+    t->targetTag = p.targetTag;
+    Ref<AITrafficManager> self = t;
+    std::string message = p.message;
+    t->ShowMessage.AddPersistentListener([self, message] {
+      if (!self) return;
+      if (message.empty())
+        self->ShowMess();
+      else
+        self->ShowMessages(message);
+    });
+  }
+}
+
+void BuildWorld(RouteSceneObjects& o) {
+  const RouteLayout& L = *o.layout;
+  std::vector<GameObject*> trains;
+  if (!L.traffic.empty()) {
+    Transform* group = GameObject::Create("Traffic")->transform();
+    TrafficKit kit = MakeTrafficKit();
+    auto records = std::make_shared<AITrafficTrainModle>();
+    for (const auto& t : L.traffic) trains.push_back(BuildTrafficTrain(o, t, group, kit, *records));
+    GameObject* manager = GameObject::Create("AiTraffic");
+    manager->AddComponent<AiTrafficTrainManager>()->trains = records;
+    manager->AddComponent<initializeTraffic>();
+  }
+  if (!L.signals.empty()) {
+    Transform* group = GameObject::Create("Signals")->transform();
+    for (const auto& s : L.signals) BuildSignal(o, s, group);
+    GameObject::Create("GameOverManager")->AddComponent<GameOverManager>();
+  }
+  if (!L.trafficPoints.empty()) {
+    Transform* group = GameObject::Create("TrafficPoints")->transform();
+    for (const auto& p : L.trafficPoints) BuildTrafficPoint(o, p, group, trains);
+  }
+}
+
+}  // namespace
+
+void RegisterRouteWorldSteps() { AddRouteBuildStep("world", BuildWorld); }
+
+}  // namespace game::routes

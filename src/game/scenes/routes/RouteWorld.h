@@ -1,0 +1,19 @@
+// The route scenes' signals and AI traffic, built from the layout's `traffic`, `signals` and
+// `trafficPoints` (assets/routes/README.md):
+//   "Traffic/<name>"        an AI train: root with its dress (random livery and horn), children
+//                           "Locomotive" (kit locomotive) and "Coach i" (kit wagons), all
+//                           tagged "Traffic"; switched off when the layout says inactive
+//   "AiTraffic"             AiTrafficTrainManager with one record per AI train
+//   "Signals/<name>"        the signal's volume (signalcontrol) and lamp post (Red, Green,
+//                           Yellow; red at start), "<name> Clear" (EnableSignal) and
+//                           "<name> Check" (SignalChecker)
+//   "TrafficPoints/<name>"  release points, stop checks and tag triggers
+//   "GameOverManager"       the trip-end panel the signal checkers report to
+#pragma once
+
+namespace game::routes {
+
+// Registers the build step (safe to call again).
+void RegisterRouteWorldSteps();
+
+}  // namespace game::routes
