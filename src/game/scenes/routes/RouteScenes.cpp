@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/RouteSounds.h"
 #include "game/scenes/routes/RouteWorld.h"
 #include "game/scenes/routes/TrainTemplates.h"
 
@@ -10,6 +11,7 @@ namespace game {
 void RegisterRouteScenes() {
   routes::RegisterTrainTemplates();
   routes::RegisterRouteWorldSteps();
+  routes::RegisterRouteSounds();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }

@@ -12,7 +12,10 @@
 #include "engine/render/Material.h"
 #include "game/driving/controls/DrivingScreen.h"
 #include "engine/render/Renderer.h"
+#include "game/driving/audio/CoachAudioController.h"
 #include "game/driving/audio/LocomotiveEngineAudio.h"
+#include "game/driving/camera/DynamicCameraController.h"
+#include "game/driving/audio/TrainSounds.h"
 #include "game/driving/train/CoachController.h"
 #include "game/driving/train/LocomotiveController.h"
 #include "kits/railroad/Locomotive.h"
@@ -179,6 +182,8 @@ GameObject* BuildLocomotive(const LocoSpec& desc) {
   c->_frontView = Mount(t, "FrontView", {0, 3.2f, front + 14.0f}, 180);
   c->_honkZone = Mount(t, "HonkZone", {0, 2.0f, front + 4.0f});
   c->_listner = Mount(t, "Listner", {0, 2.5f, 0});
+  // The trackside camera's shots follow the locomotive; the route hands it its fixed nodes.
+  c->_dcController = root->AddComponent<DynamicCamera::DynamicCameraController>();
   driving::AddLocomotiveLamps(root, desc.length, TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial));
   // Diesel classes have no pantographs: the controls then start the engine at once.
   if (desc.electric) {
@@ -189,7 +194,13 @@ GameObject* BuildLocomotive(const LocoSpec& desc) {
   c->_Wiper = AnimatedPart(t, "Wiper", {0, 3.0f, front - 0.3f});
   c->_trainSpeedMonitor = root->AddComponent<railroad::SpeedMonitor>();
   GameObject* engineSound = GameObject::Create("EngineSound", t);
-  c->_locomotiveEngineAudio = engineSound->AddComponent<LocomotiveEngineAudio>();
+  auto* engineAudio = engineSound->AddComponent<LocomotiveEngineAudio>();
+  engineAudio->startEngineSource = Source(engineSound->transform(), "EngineStart", false);
+  engineAudio->engineLoopSource = Source(engineSound->transform(), "EngineLoop", true);
+  engineAudio->startEngineClip = driving::TrainSounds::Get("EngineStart");
+  engineAudio->engineLoopClip = driving::TrainSounds::Get("EngineLoop");
+  engineAudio->enablePitchBySpeed = true;
+  c->_locomotiveEngineAudio = engineAudio;
   GameObject* horns = GameObject::Create("Horns", t);
   horns->transform()->SetLocalPosition({0, 4.0f, front - 1.0f});
   Transform* h = horns->transform();
@@ -201,6 +212,37 @@ GameObject* BuildLocomotive(const LocoSpec& desc) {
   c->_hornEndB = Source(h, "HornEndB", false);
   c->_pantographConnect = Source(t, "PantographConnect", false);
   return root;
+}
+
+// Body vibration: "EnableVibration" shakes the body (a loop whose speed the sound sets),
+// "DisableVibration" settles it.
+std::shared_ptr<AnimatorController> VibrationController() {
+  static std::weak_ptr<AnimatorController> shared;
+  if (auto c = shared.lock()) return c;
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "CoachVibration";
+  c->AddParameter("EnableVibration", AnimatorControllerParameterType::Trigger);
+  c->AddParameter("DisableVibration", AnimatorControllerParameterType::Trigger);
+  c->AddState("Still", 1.0f, true);
+  c->AddState("Vibrating", 0.5f, true);
+  using M = AnimatorCondition::Mode;
+  c->AddTransition({"Still", "Vibrating", {{M::If, "EnableVibration", 0}}});
+  c->AddTransition({"Vibrating", "Still", {{M::If, "DisableVibration", 0}}});
+  shared = c;
+  return c;
+}
+
+// The rolling sound, brake squeal and body vibration of a coach or end-of-train vehicle.
+CoachAudioController* AddCoachSounds(GameObject* root) {
+  GameObject* sounds = GameObject::Create("Sounds", root->transform());
+  auto* audio = sounds->AddComponent<CoachAudioController>();
+  audio->coachAudioSource = Source(sounds->transform(), "Rolling", false);
+  audio->breakAudioSource = Source(sounds->transform(), "Brake", false);
+  auto bands = audio->BandClips();
+  for (int i = 0; i < CoachAudioController::kBandCount; ++i) *bands[static_cast<std::size_t>(i)] = driving::TrainSounds::Rolling(i);
+  audio->breakSfx = driving::TrainSounds::Get("BrakeSqueal");
+  audio->coachVibration = AnimatedPart(root->transform(), "Vibration", {0, 0, 0}, VibrationController());
+  return audio;
 }
 
 GameObject* BuildVehicle(const std::string& model, float length, bool passenger, Color32 livery) {
@@ -224,6 +266,7 @@ GameObject* BuildVehicle(const std::string& model, float length, bool passenger,
   c->_doorLeft = Mount(t, "DoorLeft", {-1.7f, 2.3f, front - 1.5f}, -90);
   c->_doorRight = Mount(t, "DoorRight", {1.7f, 2.3f, front - 1.5f}, 90);
   c->_rearView = Mount(t, "RearView", {0, 3.6f, -front - 12.0f});
+  c->_coachAudioController = AddCoachSounds(root);
   return root;
 }
 
@@ -257,6 +300,7 @@ void RegisterTrainTemplates() {
     Resources::Register(EOGTemplateName(desc.type),
                         [desc] {
                           GameObject* v = BuildVehicle(ToString(desc.type), desc.length, true, desc.livery);
+                          v->GetComponentInChildren<CoachAudioController>()->IsEog = true;
                           driving::AddEndOfTrainLamp(v, TrainMaterial(std::string(ToString(desc.type)) + "/TailLamp"));
                           return v;
                         });

@@ -1,0 +1,93 @@
+// The running sounds of a drive in a real route scene: the templates' engine and coach sounds
+// and the track-sound pack named by the hand-off record.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TestEngine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AudioClip.h"
+#include "engine/ui/Slider.h"
+#include "game/driving/audio/CoachAudioController.h"
+#include "game/driving/audio/LocomotiveEngineAudio.h"
+#include "game/driving/audio/SoundPacks.h"
+#include "game/driving/audio/TrackSoundManager.h"
+#include "game/driving/train/LocomotiveController.h"
+#include "game/driving/train/TrainManager.h"
+#include "game/driving/train/TrainSelector.h"
+#include "game/scenes/routes/RouteScenes.h"
+#include "kits/railroad/Locomotive.h"
+
+namespace {
+
+namespace TC = kestovarstudio::Trains::Coach;
+using kestovarstudio::Trains::Locomotive::LocomotiveController;
+
+class RouteSounds : public testing_support::EngineTest {
+ protected:
+  RouteSounds() { Reset(); }
+  ~RouteSounds() override { Reset(); }
+  void Reset() {
+    TrainSelector::RestoreDefaults();
+    TrainManager::OnLocomotiveSpawn().Clear();
+    TrainManager::OnCoachSpawn().Clear();
+    engine::SceneManager::ClearBuildList();
+    engine::SceneManager::AddToBuild("Boot", [] {});
+    engine::SceneManager::AddToBuild("UI", [] {});
+    game::RegisterRouteScenes();
+  }
+  std::vector<CoachAudioController*> Rake() {
+    std::vector<CoachAudioController*> out;
+    for (const auto& [k, c] : TrainManager::Instance->Coach()->GetCoach())
+      out.push_back(c->_coachController()->coachAudioController.get());
+    return out;
+  }
+};
+
+TEST_F(RouteSounds, DieselDriveRunsEngineAndRollingSoundsWithTheChosenPack) {
+  ASSERT_TRUE(game::driving::WritePack(dataDir() / "KestovarStore" / "KestovarBundle", "Base Track",
+                                       game::driving::BuildDefaultTrackSoundPack()));
+  TrainSelector::locomotiveType = LocomotiveType::Wdg;  // no pantographs: the engine starts at spawn
+  TrainSelector::coachType = TC::CoachType::ICF;
+  TrainSelector::eogType = TC::EOGType::ICF_SLR;
+  TrainSelector::coachLimit = 3;
+  TrainSelector::coachSfxModel = std::make_shared<CoachSfxModel>("Base Track", TC::CoachType::ICF, true);
+  engine::SceneManager::LoadScene("Ayodhya");
+  Step();
+  ASSERT_NE(engine::GameObject::Find("TrackSoundManager"), nullptr);
+  auto loco = TrainManager::Instance->Locomotive()->CurrentLocomotive();
+  auto* engineSound = loco->GetComponent<LocomotiveController>()->_locomotiveEngineAudio.get();
+  ASSERT_TRUE(engineSound);
+  EXPECT_TRUE(engineSound->IsEngineRunning());
+  EXPECT_TRUE(engineSound->startEngineSource->isPlaying());
+
+  auto rake = Rake();
+  ASSERT_EQ(rake.size(), 5u);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(rake[1]->zeroToTen && rake[1]->zeroToTen->name == "Track_0") && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  for (std::size_t i = 0; i < rake.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool end = i == 0 || i == rake.size() - 1;
+    EXPECT_EQ(rake[i]->IsEog, end);
+    ASSERT_TRUE(rake[i]->zeroToTen);
+    EXPECT_EQ(rake[i]->zeroToTen->name, end ? "Rolling0" : "Track_0");
+  }
+
+  // Drive off: the loop takes over from the start clip and every vehicle rolls.
+  auto* throttle = engine::GameObject::Find("Canvas/Controls/Throttle");
+  ASSERT_NE(throttle, nullptr);
+  throttle->GetComponent<engine::Slider>()->SetValue(40);
+  RunFor(6);
+  ASSERT_GT(loco->speed, 5.0f);
+  EXPECT_TRUE(engineSound->engineLoopSource->isPlaying());
+  EXPECT_GT(engineSound->engineLoopSource->pitch, 0.9f);
+  for (auto* v : rake) EXPECT_TRUE(v->coachAudioSource->isPlaying());
+}
+
+}  // namespace
