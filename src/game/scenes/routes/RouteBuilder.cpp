@@ -230,7 +230,7 @@ bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out
   o.sun->transform()->SetEulerAngles({50, -30, 0});
   auto* light = o.sun->AddComponent<Light>();
   light->type = LightType::Directional;
-  driving::BuildDrivingScreen({TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial), light, nullptr});
+  o.canvas = driving::BuildDrivingScreen({TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial), light, nullptr}).canvas;
 
   auto steps = Steps();  // a step may register others; they run from the next build
   for (auto& [name, step] : steps)

@@ -59,6 +59,7 @@ struct RouteSceneObjects {
   std::vector<engine::GameObject*> scenery;
   engine::GameObject* mainCamera = nullptr;
   engine::GameObject* sun = nullptr;
+  engine::GameObject* canvas = nullptr;  // the driving screen's
 };
 
 using RouteBuildStep = std::function<void(RouteSceneObjects&)>;

@@ -1,0 +1,23 @@
+#include "game/driving/camera/CameraManager.h"
+
+#include "engine/core/GameObject.h"
+#include "game/driving/camera/CameraView.h"
+
+using namespace engine;
+using kestovarstudio::Trains::Camera::CameraSystemService;
+
+void CameraManager::Awake() {
+  if (!Instance)
+    Instance = this;
+  else
+    Destroy(gameObject());
+  _cameraSystem = std::make_unique<CameraSystemService>(_cameraDB);
+}
+
+void CameraManager::OnEnable() {
+  selected_ = CameraView::OnCameraSelected().Subscribe([this](CameraModelType type, Transform* child) {
+    if (_cameraSystem) _cameraSystem->ChangeCamera(type, child);
+  });
+}
+
+void CameraManager::OnDisable() { selected_.Reset(); }
