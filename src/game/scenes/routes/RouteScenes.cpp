@@ -1,6 +1,7 @@
 #include "game/scenes/routes/RouteScenes.h"
 
 #include "engine/core/Scene.h"
+#include "game/scenes/routes/CameraRigStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/RouteSounds.h"
 #include "game/scenes/routes/RouteWorld.h"
@@ -12,6 +13,7 @@ void RegisterRouteScenes() {
   routes::RegisterTrainTemplates();
   routes::RegisterRouteWorldSteps();
   routes::RegisterRouteSounds();
+  routes::RegisterCameraRigStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }
