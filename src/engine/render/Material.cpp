@@ -18,6 +18,16 @@ void Material::SetTexture(const std::string& slot, std::shared_ptr<Texture2D> te
   ++revision_;
 }
 
+void Material::SetTextureOffset(const std::string& slot, Vector2 offset) {
+  offsets_[slot] = offset;
+  ++revision_;
+}
+
+Vector2 Material::GetTextureOffset(const std::string& slot) const {
+  auto it = offsets_.find(slot);
+  return it == offsets_.end() ? Vector2{} : it->second;
+}
+
 std::shared_ptr<Texture2D> Material::GetTexture(const std::string& slot) const {
   auto it = textures_.find(slot);
   return it == textures_.end() ? nullptr : it->second;
@@ -56,6 +66,7 @@ void Material::CopyPropertiesFromMaterial(const Material& source) {
   textures_ = source.textures_;
   colors_ = source.colors_;
   floats_ = source.floats_;
+  offsets_ = source.offsets_;
   keywords_ = source.keywords_;
   ++revision_;
 }

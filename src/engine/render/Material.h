@@ -36,6 +36,11 @@ class Material {
   std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
 
+  // Offset of a texture slot's coordinates (scrolling textures); zero until set. Setting one
+  // does not make the slot a property of the material.
+  void SetTextureOffset(const std::string& slot, Vector2 offset);
+  Vector2 GetTextureOffset(const std::string& slot) const;
+
   // --- Colours and floats ---
   void SetColor(const std::string& name, Color c);
   // Black with alpha 0 when unset, except "_Color" which is white until set.
@@ -65,6 +70,7 @@ class Material {
   std::map<std::string, std::shared_ptr<Texture2D>> textures_;
   std::map<std::string, Color> colors_;
   std::map<std::string, float> floats_;
+  std::map<std::string, Vector2> offsets_;
   std::set<std::string> keywords_;
   unsigned long long revision_ = 0;
 };
