@@ -145,10 +145,11 @@ CameraRig BuildCameraRig(const CameraRigSetup& setup) {
   rig.view = view;
 
   Button* toggle = MakeButton("CameraMenu", menu, topLeft, {110, -70}, {180, 90}, "Camera", buttonColour);
-  GameObject* nameGo = Ui("CameraName", menu, topLeft, {340, -70}, {260, 60});
+  // Under the menu button: the HUD strip takes the top of the screen beside it.
+  GameObject* nameGo = Ui("CameraName", menu, topLeft, {110, -140}, {200, 40});
   auto* name = nameGo->AddComponent<Text>();
   name->text = "Orbit";
-  name->fontSize = 30;
+  name->fontSize = 24;
   name->raycastTarget = false;
   view->displayCameraName = name;
 
@@ -156,7 +157,7 @@ CameraRig BuildCameraRig(const CameraRigSetup& setup) {
   int i = 0;
   for (const ViewEntry& v : kViews) {
     // Two columns under the menu button, clear of the controls at the bottom left.
-    Vector2 at{110.0f + 200.0f * static_cast<float>(i / 5), -160.0f - 70.0f * static_cast<float>(i % 5)};
+    Vector2 at{110.0f + 200.0f * static_cast<float>(i / 5), -200.0f - 70.0f * static_cast<float>(i % 5)};
     Button* b = MakeButton(v.object, dropdown, topLeft, at, {180, 60}, v.caption, view->defaultColor);
     view->viewModels.push_back({v.caption, b, v.type, ModelTypeOf(v.type)});
     ++i;

@@ -6,6 +6,7 @@
 
 #include "CameraFixture.h"
 #include "engine/core/Random.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace camera_test {
 namespace {
@@ -337,6 +338,22 @@ TEST_F(CameraTest, CinematicViewCutsOnTheHudButton) {
   EXPECT_TRUE(parents.count(nullptr)) << "free shots";
   ASSERT_EQ(OnCameras().size(), 1u);
   EXPECT_EQ(OnCameras()[0]->gameObject(), rig_.dynamicCamera);
+}
+
+TEST_F(CameraTest, CameraChangeFadesThroughBlackWhileTheCameraIsOn) {
+  Load();
+  auto* dynamic = rig_.dynamicCamera->GetComponent<DCam>();
+  ASSERT_TRUE(dynamic->blackBg);
+  engine::CanvasGroup* black = dynamic->blackBg.get();
+  // Off: nobody listens.
+  DynamicCameraController::OnDynamicCameraChange().Invoke();
+  RunFor(0.5);
+  EXPECT_FLOAT_EQ(black->alpha, 0);
+  rig_.view->SelectCamera(CameraType::DYNAMIC_CAMERA);
+  DynamicCameraController::OnDynamicCameraChange().Invoke();
+  // Opaque after 1.5 s, clear again 0.9 s later.
+  EXPECT_TRUE(RunUntil([&] { return black->alpha >= 0.999f; }, 1.52));
+  EXPECT_TRUE(RunUntil([&] { return black->alpha <= 0.001f; }, 0.94));
 }
 
 }  // namespace
