@@ -88,6 +88,13 @@ class SoundTest : public testing_support::EngineTest {
       e->engineLoopClip = ClipOf("loop", 3.0f);
       e->enablePitchBySpeed = o.pitchBySpeed;
       c->_locomotiveEngineAudio = e;
+      auto* horns = engine::GameObject::Create("Horns", root->transform());
+      c->_hornStartA = SourceOn(horns, "HornStartA", false);
+      c->_hornLoopA = SourceOn(horns, "HornLoopA", true);
+      c->_hornEndA = SourceOn(horns, "HornEndA", false);
+      c->_hornStartB = SourceOn(horns, "HornStartB", false);
+      c->_hornLoopB = SourceOn(horns, "HornLoopB", true);
+      c->_hornEndB = SourceOn(horns, "HornEndB", false);
       return root;
     });
   }

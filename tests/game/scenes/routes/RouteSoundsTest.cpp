@@ -12,6 +12,12 @@
 #include "engine/io/AudioClip.h"
 #include "engine/ui/Slider.h"
 #include "game/driving/audio/CoachAudioController.h"
+#include "game/driving/audio/HonkXPSystem.h"
+#include "game/driving/audio/HornController.h"
+#include "game/driving/audio/HornsManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include <nlohmann/json.hpp>
 #include "game/driving/audio/LocomotiveEngineAudio.h"
 #include "game/driving/audio/SoundPacks.h"
 #include "game/driving/audio/TrackSoundManager.h"
@@ -88,6 +94,44 @@ TEST_F(RouteSounds, DieselDriveRunsEngineAndRollingSoundsWithTheChosenPack) {
   EXPECT_TRUE(engineSound->engineLoopSource->isPlaying());
   EXPECT_GT(engineSound->engineLoopSource->pitch, 0.9f);
   for (auto* v : rake) EXPECT_TRUE(v->coachAudioSource->isPlaying());
+}
+
+// The horn buttons beside the throttle play the chosen pack through the locomotive's sources.
+TEST_F(RouteSounds, HornButtonsPlayTheChosenPack) {
+  nlohmann::json config = {{"hornA", {{"start", "s"}, {"loop", "l"}, {"end", "e"}}},
+                           {"hornB", {{"start", "NA"}, {"loop", "l"}, {"end", "e"}}}};
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (const char* n : {"s", "l", "e"}) clips.push_back(engine::AudioClip::Create(n, 300, 1, 1000));
+  ASSERT_TRUE(game::driving::WritePack(dataDir() / "KestovarStore" / "KestovarBundle", "Horn Pack",
+                                       game::driving::BuildSoundPack("LocoHorn", config.dump(), clips)));
+  TrainSelector::locomotiveType = LocomotiveType::Wdg;
+  TrainSelector::hornSfxModel = std::make_shared<HornSfxModel>("Horn Pack", LocomotiveType::Wdg, true);
+  engine::SceneManager::LoadScene("Ayodhya");
+  Step();
+  ASSERT_TRUE(HonkXPSystem::Instance);
+  auto* hornA = engine::GameObject::Find("Canvas/Controls/HornA");
+  auto* hornB = engine::GameObject::Find("Canvas/Controls/HornB");
+  ASSERT_TRUE(hornA && hornB);
+  auto* a = hornA->GetComponent<HornController>();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!a->startClip && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(a->startClip);
+  Step();
+  EXPECT_FALSE(hornB->GetComponent<engine::Button>()->interactable);
+
+  int presses = 0;
+  auto sub = HornController::OnHornPress.Subscribe([&] { ++presses; });
+  auto* parts = TrainManager::Instance->Locomotive()->CurrentLocomotive()->GetComponent<LocomotiveController>()->controller();
+  EXPECT_TRUE(engine::EventSystem::Press("Canvas/Controls/HornA"));
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(parts->hornStartA->isPlaying() || parts->hornEndA->isPlaying());
+  EXPECT_FALSE(engine::EventSystem::Press("Canvas/Controls/HornB")) << "a locked horn takes no press";
+  EXPECT_EQ(presses, 1);
+  RunFor(1);
+  EXPECT_FALSE(parts->hornStartA->isPlaying() || parts->hornEndA->isPlaying());
 }
 
 }  // namespace
