@@ -58,11 +58,11 @@ void Sky::LateUpdate() {
   if (engine::Light* l = sun.get()) {
     l->color = LightColor();
     l->intensity = CurrentLightIntensity();
-    // The sun turns with the hour: up at noon, down at midnight.
-    l->transform()->SetEulerAngles({(Hour - 6.0f) / 24.0f * 360.0f, -30.0f, 0.0f});
+    // The sun climbs with the hour to 60 degrees at noon and sinks below the horizon at night.
+    l->transform()->SetEulerAngles({60.0f * SunHeight(), -30.0f, 0.0f});
   }
   Color c = LightColor();
-  float a = AmbientMultiplier * (0.2f + 0.3f * std::max(0.0f, SunHeight()));
+  float a = AmbientMultiplier * (0.08f + 0.16f * std::max(0.0f, SunHeight()));  // about the engine default at noon
   engine::RenderSettings::SetAmbientLight({c.r * a, c.g * a, c.b * a, 1.0f});
   engine::RenderSettings::SetAmbientIntensity(AmbientMultiplier);
 }

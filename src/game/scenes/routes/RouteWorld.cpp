@@ -1,5 +1,6 @@
 #include "game/scenes/routes/RouteWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,11 +12,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PostProcessVolume.h"
+#include "game/driving/train/TrainTypes.h"
 #include "game/driving/world/AiTraffic.h"
 #include "game/driving/world/AiTrainDress.h"
+#include "game/driving/world/LoadWeatherPreset.h"
 #include "game/driving/world/Signals.h"
+#include "game/driving/world/WeatherScene.h"
 #include "game/flow/gameover/GameOverManager.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/TrainTemplates.h"
+#include "kits/rain/Rain.h"
+#include "kits/sky/Sky.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/Route.h"
 #include "kits/railroad/SplineFollower.h"
@@ -245,6 +254,105 @@ void BuildTrafficPoint(const RouteSceneObjects& o, const TrafficPointData& p, Tr
   }
 }
 
+// A rolling thunder of four seconds: noise, low-passed, under a fading envelope (seeded, so
+// every run sounds the same).
+std::shared_ptr<AudioClip> ThunderClip(const char* name, unsigned seed, float rumble) {
+  constexpr int kRate = 11025;
+  const int samples = kRate * 4;
+  auto clip = AudioClip::Create(name, samples, 1, kRate);
+  std::vector<float> data(static_cast<size_t>(samples));
+  unsigned state = seed;
+  float low = 0;
+  for (int i = 0; i < samples; ++i) {
+    state = state * 1664525u + 1013904223u;
+    float noise = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+    low += (noise - low) * rumble;
+    float t = static_cast<float>(i) / kRate;
+    float envelope = std::min(1.0f, t * 8.0f) * std::exp(-t * 1.1f);
+    data[static_cast<size_t>(i)] = std::clamp(low * envelope * 3.0f, -1.0f, 1.0f);
+  }
+  clip->SetData(data);
+  return clip;
+}
+
+// The weather of the drive: the sky on the scene's sun, rain around the view, thunder, the
+// stations' lamps and lights, the coaches' lit windows, post-processing, and the AI train the
+// weather may keep off the line.
+void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
+  GameObject* skyGo = GameObject::Create("Sky");
+  auto* sky = skyGo->AddComponent<sky::Sky>();
+  if (o.sun) sky->sun = o.sun->GetComponent<Light>();
+  auto* clock = skyGo->AddComponent<sky::SkyClock>();
+  clock->ProgressTime = false;  // the built-in look holds unless a preset runs the clock
+  if (o.sun) o.sun->AddComponent<sky::LightRays>()->SetEnabled(false);
+
+  GameObject* weatherGo = GameObject::Create("Weather");
+  auto* weather = weatherGo->AddComponent<LoadWeatherPreset>();
+  weather->skyClock = clock;
+
+  GameObject* rainGo = GameObject::Create("Rain", weatherGo->transform());
+  auto* rainFx = rainGo->AddComponent<rain::Rain>();
+  if (o.mainCamera) rainFx->camera = o.mainCamera->GetComponent<Camera>();
+  rainGo->SetActive(false);
+  weather->rain = rainGo;
+  weather->rainScript = rainFx;
+
+  GameObject* thunderGo = GameObject::Create("Thunder", weatherGo->transform());
+  auto* thunderSource = thunderGo->AddComponent<AudioSource>();
+  thunderSource->playOnAwake = false;
+  auto* thunder = thunderGo->AddComponent<ThunderSFX>();
+  thunder->thunderSounds = {ThunderClip("Thunder near", 7u, 0.08f), ThunderClip("Thunder far", 19u, 0.03f)};
+  thunder->source = thunderSource;
+  thunder->initialTime = 8.0f;
+  thunder->repeatTime = 20.0f;
+  thunderGo->SetActive(false);
+  weather->thunderSounds = thunderGo;
+
+  // Every platform has lamp posts with one lamp material for the scene; the station lights
+  // are point lights switched on for the presets that ask for them.
+  auto lampMaterial = Material::Create("Station Lamp");
+  weather->Lights = {{lampMaterial, Color{1.0f, 0.85f, 0.55f, 1.0f}}};
+  GameObject* stationLights = GameObject::Create("StationLights");
+  for (const auto& st : o.stations) {
+    Transform* platform = st.platform->transform();
+    const StationData* data = nullptr;
+    for (const auto& s : o.layout->stations)
+      if (s.name == st.station->name) data = &s;
+    float length = data ? data->length : 300.0f;
+    for (int i = 0; i < 3; ++i) {
+      float z = -length / 3 + static_cast<float>(i) * length / 3;
+      GameObject* post = GameObject::Create(Str("Lamp ", i), platform);
+      post->transform()->SetLocalPosition({0, 6.0f, z});
+      auto* r = post->AddComponent<MeshRenderer>();
+      r->meshName = "LampPost";
+      r->sharedMaterials = {lampMaterial};
+      GameObject* light = GameObject::Create(Str(st.station->name, " Light ", i), stationLights->transform());
+      light->transform()->SetPosition(post->transform()->position());
+      auto* l = light->AddComponent<Light>();
+      l->type = LightType::Point;
+      l->color = Color{1.0f, 0.85f, 0.55f, 1.0f};
+      l->range = 40.0f;
+    }
+  }
+  stationLights->SetActive(false);
+  weather->stationLight = stationLights;
+  weather->trafficTrain = trafficTrain;
+
+  auto* post = GameObject::Create("PostProcessing")->AddComponent<PostProcessVolume>();
+  post->profile = std::make_shared<PostProcessProfile>();
+  post->profile->bloom = std::make_shared<Bloom>();
+  weather->postProcessVolume = post;
+
+  // The coaches' lit windows: their interiors glow at night and in the rain. The interior
+  // materials are this scene's, like every vehicle material.
+  CoachLightsModel windows;
+  namespace TC = kestovarstudio::Trains::Coach;
+  for (TC::CoachType t : {TC::CoachType::ICF, TC::CoachType::LHB, TC::CoachType::DOUBLE_DECKER, TC::CoachType::LHB_SLP})
+    windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
+  weather->_coachLightsModels = {windows};
+  LoadWeatherPreset::cameraSource.masterCamera = [] { return Camera::main(); };
+}
+
 void BuildWorld(RouteSceneObjects& o) {
   const RouteLayout& L = *o.layout;
   std::vector<GameObject*> trains;
@@ -266,6 +374,7 @@ void BuildWorld(RouteSceneObjects& o) {
     Transform* group = GameObject::Create("TrafficPoints")->transform();
     for (const auto& p : L.trafficPoints) BuildTrafficPoint(o, p, group, trains);
   }
+  BuildWeather(o, trains.empty() ? nullptr : trains.front());
 }
 
 }  // namespace

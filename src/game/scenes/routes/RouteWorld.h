@@ -9,6 +9,10 @@
 //                           "<name> Check" (SignalChecker)
 //   "TrafficPoints/<name>"  release points, stop checks and tag triggers
 //   "GameOverManager"       the trip-end panel the signal checkers report to
+//   "Sky"                   the time-of-day sky on the scene's sun, its clock (stopped)
+//   "Weather"               LoadWeatherPreset with its "Rain" and "Thunder" (both off)
+//   "StationLights"         point lights over the platforms (off); the platforms' lamp posts
+//   "PostProcessing"        the post-processing volume with bloom
 #pragma once
 
 namespace game::routes {

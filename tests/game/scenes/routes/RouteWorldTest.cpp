@@ -7,12 +7,17 @@
 #include "engine/core/Scene.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
+#include "engine/render/Renderer.h"
+#include "game/core/ui/UsefulApi.h"
 #include "game/driving/world/AiTraffic.h"
 #include "game/driving/world/AiTrainDress.h"
+#include "game/driving/world/LoadWeatherPreset.h"
 #include "game/driving/world/Signals.h"
 #include "game/flow/gameover/GameOverManager.h"
 #include "game/scenes/routes/RouteLayout.h"
 #include "game/scenes/routes/RouteScenes.h"
+#include "game/scenes/routes/TrainTemplates.h"
+#include "kits/sky/Sky.h"
 #include "kits/railroad/Locomotive.h"
 #include "engine/render/Material.h"
 #include "kits/railroad/SplineFollower.h"
@@ -160,6 +165,41 @@ TEST_F(RouteTraffic, MumbaiLocalWaitsForTheStopAtBycullaAndThePlayerMayNotRunThe
   ASSERT_TRUE(GameOverManager::instance);
   ASSERT_EQ(GameOverManager::instance->shown().size(), 1u);
   EXPECT_EQ(GameOverManager::instance->shown()[0].heading, "Trip Failed");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteTraffic, ChosenWeatherDressesTheRouteAndItsCoaches) {
+  using kestovarstudio::Utils::UsefullAPI::UsefulApi;
+  auto preset = std::make_shared<WeatherPreset>();
+  preset->weatherType = WeatherType::Rain;
+  preset->Hour = 20;
+  preset->disableTraffic = true;
+  preset->isStationLightRequired = true;
+  UsefulApi::WeatherPreset = preset;
+  TrainSelector::coachType = kestovarstudio::Trains::Coach::CoachType::LHB;
+  TrainSelector::coachLimit = 2;
+  LoadRoute("Ayodhya");
+  UsefulApi::WeatherPreset.reset();
+
+  EXPECT_TRUE(GameObject::Find("Weather/Rain"));
+  EXPECT_TRUE(GameObject::Find("Weather/Thunder"));
+  EXPECT_TRUE(GameObject::Find("StationLights"));
+  EXPECT_FALSE(AiLoco("Overtaking Express")->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(sky::Sky::Instance);
+  EXPECT_FLOAT_EQ(sky::Sky::Instance->Hour, 20.0f);
+  auto* lamp = GameObject::Find("Stations/Darshan Nagar/Platform/Lamp 0");
+  ASSERT_NE(lamp, nullptr);
+  auto lampMat = lamp->GetComponent<MeshRenderer>()->sharedMaterial();
+  EXPECT_TRUE(lampMat->IsKeywordEnabled("_EMISSION"));
+  // The coaches' windows glow; leaving the drive turns them off again.
+  auto windows = game::routes::TrainMaterial("LHB/Interior");
+  EXPECT_TRUE(windows->IsKeywordEnabled("_EMISSION"));
+  SceneManager::LoadScene("Boot");
+  Step(2);
+  EXPECT_FALSE(windows->IsKeywordEnabled("_EMISSION"));
 }
 
 }  // namespace
