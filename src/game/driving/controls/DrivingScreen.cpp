@@ -80,12 +80,13 @@ Slider* MakeSlider(const std::string& name, GameObject* parent, Vector2 anchor, 
   slider->SetMinValue(min);
   slider->SetMaxValue(max);
   slider->targetGraphic = background;
-  // The fill and the handle are drawn over the background and hit like it.
-  GameObject* fill = Ui("Fill", go, {0.5f, 0.5f}, {0, 0}, size);
+  // The fill and the handle are drawn over the background and hit like it. The slider stretches
+  // the fill's anchors along its axis, so the fill adds no size of its own there.
+  bool horizontal = direction == Slider::Direction::LeftToRight || direction == Slider::Direction::RightToLeft;
+  GameObject* fill = Ui("Fill", go, {0.5f, 0.5f}, {0, 0}, horizontal ? Vector2{0, size.y} : Vector2{size.x, 0});
   auto* fillImage = fill->AddComponent<Image>();
   fillImage->color = {0.2f, 0.7f, 0.3f, 1};
   slider->fillRect = RectOf(fill);
-  bool horizontal = direction == Slider::Direction::LeftToRight || direction == Slider::Direction::RightToLeft;
   GameObject* handle = Ui("Handle", go, {0.5f, 0.5f}, {0, 0}, horizontal ? Vector2{40, size.y + 20} : Vector2{size.x + 20, 40});
   auto* handleImage = handle->AddComponent<Image>();
   slider->handleRect = RectOf(handle);

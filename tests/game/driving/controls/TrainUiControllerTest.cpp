@@ -5,6 +5,8 @@
 #include "DrivingFixture.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/driving/controls/HUDAlert.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "kits/railroad/TrainControlsPanel.h"
 
 using namespace driving_test;
@@ -277,4 +279,26 @@ TEST_F(Controls, OneShotLampSwitchRunsToItsEndPastTheLoop) {
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(Emission(other), engine::Color::black());
   EXPECT_FALSE(StaticAPI::IsEmissionLoopRunning());
+}
+
+// The sliders' fills end where their handles stand: half a throttle fills half the track.
+TEST_F(Controls, SliderFillsStopAtTheirHandle) {
+  Load({.pantographs = false});
+  struct Case {
+    const char* path;
+    bool horizontal;
+  } cases[] = {{"Canvas/Controls/Throttle", false}, {"Canvas/Controls/Opacity", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto* go = engine::GameObject::Find(c.path);
+    ASSERT_NE(go, nullptr);
+    auto* slider = go->GetComponent<engine::Slider>();
+    ASSERT_NE(slider, nullptr);
+    slider->SetValue(slider->minValue() + (slider->maxValue() - slider->minValue()) / 2);
+    engine::Rect track = go->GetComponent<engine::RectTransform>()->rect();
+    engine::Rect fill = slider->fillRect->rect();
+    float trackLength = c.horizontal ? track.width : track.height;
+    float fillLength = c.horizontal ? fill.width : fill.height;
+    EXPECT_NEAR(fillLength, trackLength / 2, 1.0f);
+  }
 }
