@@ -350,7 +350,6 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
   for (TC::CoachType t : {TC::CoachType::ICF, TC::CoachType::LHB, TC::CoachType::DOUBLE_DECKER, TC::CoachType::LHB_SLP})
     windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
   weather->_coachLightsModels = {windows};
-  LoadWeatherPreset::cameraSource.masterCamera = [] { return Camera::main(); };
 }
 
 void BuildWorld(RouteSceneObjects& o) {
