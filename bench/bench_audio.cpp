@@ -3,6 +3,8 @@
 // built-in sounds at start-up.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -14,20 +16,9 @@
 
 using namespace engine;
 
-namespace {
-EngineOptions QuietOptions() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  return o;
-}
-}  // namespace
-
 // One 1/60 s frame with N looping sources at pitch 1.1 (interpolated reads).
 static void BM_MixFrame(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   auto music = BuiltInSounds::Get("MenuMusic");
   for (int i = 0; i < state.range(0); ++i) {
     auto* s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
@@ -50,7 +41,7 @@ BENCHMARK(BM_MixFrame)->Arg(1)->Arg(8)->Arg(32);
 
 static void BM_SynthesiseBuiltInSounds(benchmark::State& state) {
   for (auto _ : state) {
-    Engine eng(QuietOptions());
+    Engine eng(bench::QuietOptions());
     for (const auto& name : BuiltInSounds::Names()) benchmark::DoNotOptimize(BuiltInSounds::Get(name));
   }
 }

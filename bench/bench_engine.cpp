@@ -1,6 +1,8 @@
 // What one frame costs with many live components and routines, and what a scene build costs.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -22,18 +24,10 @@ Routine Ticker(int* counter) {
   }
 }
 
-EngineOptions QuietOptions() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  return o;
-}
 }  // namespace
 
 static void BM_FrameWith1000ComponentsAnd1000Routines(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   int counter = 0;
   for (int i = 0; i < 1000; ++i) {
     auto* go = GameObject::Create("obj" + std::to_string(i));
@@ -47,7 +41,7 @@ static void BM_FrameWith1000ComponentsAnd1000Routines(benchmark::State& state) {
 BENCHMARK(BM_FrameWith1000ComponentsAnd1000Routines)->Unit(benchmark::kMicrosecond);
 
 static void BM_BuildSceneOf1000Objects(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   SceneManager::ClearBuildList();
   SceneManager::AddToBuild("Boot", [] {});
   SceneManager::AddToBuild("Big", [] {

@@ -2,6 +2,8 @@
 // speed on a 6 km route, with 300 scenery colliders and 60 trigger volumes along it.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,15 +24,6 @@ using namespace engine;
 using namespace railroad;
 
 namespace {
-EngineOptions QuietOptions() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  return o;
-}
-
 struct Counter : Component {
   int calls = 0;
   void OnTriggerStay(Collider*) override { ++calls; }
@@ -90,7 +83,7 @@ Locomotive* BuildDrive() {
 }  // namespace
 
 static void BM_DrivingFrameTrainOf11WithScenery(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   auto* loco = BuildDrive();
   eng.Step(0.02);
   for (auto _ : state) {
@@ -106,7 +99,7 @@ BENCHMARK(BM_DrivingFrameTrainOf11WithScenery);
 // Ten simulated minutes of that drive, headless, at 50 frames a second.
 static void BM_TenSimulatedMinutes(benchmark::State& state) {
   for (auto _ : state) {
-    Engine eng(QuietOptions());
+    Engine eng(bench::QuietOptions());
     auto* loco = BuildDrive();
     loco->maxSpeed = 30;  // 5 km in 10 minutes
     auto start = std::chrono::steady_clock::now();

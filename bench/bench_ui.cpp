@@ -1,6 +1,8 @@
 // What the player feels of the UI: a press on a busy menu canvas, and a frame with many tweens.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <string>
 
@@ -18,15 +20,6 @@
 using namespace engine;
 
 namespace {
-EngineOptions QuietOptions() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  return o;
-}
-
 // A canvas of `panels` panels, each with a background, four buttons and their labels.
 GameObject* BuildMenu(int panels) {
   auto* canvas = GameObject::CreateWith<RectTransform>("Canvas");
@@ -50,7 +43,7 @@ GameObject* BuildMenu(int panels) {
 }  // namespace
 
 static void BM_PressOnMenuCanvas(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   BuildMenu(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Click({960, 540}));
   state.counters["graphics"] = static_cast<double>(state.range(0) * 9);
@@ -58,7 +51,7 @@ static void BM_PressOnMenuCanvas(benchmark::State& state) {
 BENCHMARK(BM_PressOnMenuCanvas)->Arg(5)->Arg(40);
 
 static void BM_FrameWithTweens(benchmark::State& state) {
-  Engine eng(QuietOptions());
+  Engine eng(bench::QuietOptions());
   int n = static_cast<int>(state.range(0));
   std::vector<Transform*> targets;
   for (int i = 0; i < n; ++i) targets.push_back(GameObject::CreateWith<RectTransform>("T" + std::to_string(i))->transform());
