@@ -78,6 +78,17 @@ engine::Bytes BuildDefaultTrackSoundPack() {
   return BuildSoundPack("TrackSound", config.dump(2), clips);
 }
 
+engine::Bytes BuildDefaultHornPack() {
+  nlohmann::ordered_json config = nlohmann::ordered_json::object();
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (const char* horn : {"A", "B"}) {
+    std::string prefix = std::string("Horn") + horn + "_";
+    config[std::string("horn") + horn] = {{"start", prefix + "start"}, {"loop", prefix + "loop"}, {"end", prefix + "end"}};
+    for (const char* part : {"start", "loop", "end"}) clips.push_back(TrainSounds::Get(prefix + part));
+  }
+  return BuildSoundPack("LocoHorn", config.dump(2), clips);
+}
+
 bool WritePack(const std::filesystem::path& folder, const std::string& fileName, const engine::Bytes& bytes,
                std::string* error) {
   if (!engine::IsPlainFileName(fileName)) {

@@ -26,6 +26,10 @@ engine::Bytes BuildSoundPack(const std::string& configName, const std::string& c
 // "Track_0" ... "Track_14".
 engine::Bytes BuildDefaultTrackSoundPack();
 
+// The built-in horn pack: TrainSounds' two horns, "LocoHorn" naming "HornA_start" ... for horn
+// A and "HornB_start" ... for horn B.
+engine::Bytes BuildDefaultHornPack();
+
 // Writes `bytes` to `folder`/`fileName` atomically, making the folder when missing.
 bool WritePack(const std::filesystem::path& folder, const std::string& fileName, const engine::Bytes& bytes,
                std::string* error = nullptr);

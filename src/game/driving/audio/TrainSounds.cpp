@@ -77,6 +77,22 @@ std::vector<float> Squeal() {
   return b;
 }
 
+// A two-tone air horn: a chord of `f` and 1.26 f with odd harmonics; the start swells in, the
+// end dies away, the loop holds a whole number of cycles of both tones.
+std::vector<float> HornPart(double f, const std::string& part) {
+  double seconds = part == "start" ? 0.3 : part == "loop" ? 1.0 : 0.5;
+  std::vector<float> b(static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double env = part == "start" ? std::min(1.0, t / 0.25) : part == "end" ? std::max(0.0, 1.0 - t / seconds) : 1.0;
+    double v = 0;
+    for (double tone : {f, f * 1.26})
+      v += std::sin(kTwoPi * tone * t) + 0.3 * std::sin(3 * kTwoPi * tone * t) + 0.15 * std::sin(5 * kTwoPi * tone * t);
+    b[i] = static_cast<float>(0.25 * env * v);
+  }
+  return b;
+}
+
 std::shared_ptr<engine::AudioClip> Make(const std::string& name) {
   if (name == "EngineStart") {
     auto b = Drone(2.5, 20, 45, 0.5f);
@@ -85,6 +101,12 @@ std::shared_ptr<engine::AudioClip> Make(const std::string& name) {
   }
   if (name == "EngineLoop") return Clip(name, Drone(2.0, 45, 45, 0.5f));
   if (name == "BrakeSqueal") return Clip(name, Squeal());
+  for (const char* horn : {"HornA_", "HornB_"}) {
+    if (name.rfind(horn, 0) != 0) continue;
+    std::string part = name.substr(6);
+    if (part != "start" && part != "loop" && part != "end") return nullptr;
+    return Clip(name, HornPart(horn[4] == 'A' ? 330 : 250, part));
+  }
   if (name.rfind("Rolling", 0) == 0) {
     std::string digits = name.substr(7);
     if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return nullptr;

@@ -124,3 +124,14 @@ TEST_F(Horns, SpawnHandsTheLocomotiveHornSourcesOverAndTheHornSounds) {
   RunFor(1);
   EXPECT_FALSE(reg->hornEndB->isPlaying());
 }
+
+TEST_F(Horns, BuiltInPackGivesBothHorns) {
+  ASSERT_TRUE(game::driving::WritePack(BundleFolder(), "Base Horn", game::driving::BuildDefaultHornPack()));
+  TrainSelector::hornSfxModel = std::make_shared<HornSfxModel>("Base Horn", LocomotiveType::Wap7, true);
+  LoadWithHorns();
+  ASSERT_TRUE(StepUntil([&] { return HasClips(a) && HasClips(b); }));
+  EXPECT_EQ(a->loopClip->name, "HornA_loop");
+  EXPECT_EQ(b->endClip->name, "HornB_end");
+  EXPECT_GT(a->loopClip->length(), 0.5f);
+  EXPECT_FALSE(Locked(a) || Locked(b));
+}
