@@ -1,5 +1,8 @@
 #include "kits/orbit_camera/SmoothOrbitCam.h"
 
+#include <vector>
+
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -29,6 +32,30 @@ Vector3 SmoothOrbitCam::DesiredPosition() const {
 
 // A camera switched on (or re-targeted while off) starts where it belongs.
 void SmoothOrbitCam::OnEnable() { snapNext_ = true; }
+
+void SmoothOrbitCam::Update() {
+  if (touchInput) ReadInput();
+}
+
+void SmoothOrbitCam::ReadInput() {
+  std::vector<Touch> free;
+  for (const Touch& t : Input::touches()) {
+    if (t.phase == TouchPhase::Began) uiTouches_[t.fingerId] = isOverUi && isOverUi(t.position);
+    bool overUi = uiTouches_.count(t.fingerId) && uiTouches_[t.fingerId];
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) uiTouches_.erase(t.fingerId);
+    if (!overUi) free.push_back(t);
+  }
+  if (free.size() == 1 && free[0].phase == TouchPhase::Moved) {
+    Orbit(free[0].deltaPosition.x * degreesPerPixel, -free[0].deltaPosition.y * degreesPerPixel);
+  } else if (free.size() == 2) {
+    const Touch &a = free[0], &b = free[1];
+    float before = Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+    float now = Vector2::Distance(a.position, b.position);
+    Zoom((before - now) * metresPerPinchPixel);  // fingers apart come closer
+  }
+  float wheel = Input::mouseScrollDelta().y;
+  if (wheel != 0) Zoom(-wheel * metresPerWheelStep);
+}
 
 void SmoothOrbitCam::LateUpdate() {
   if (!target) return;

@@ -5,7 +5,13 @@
 //   yaw (degrees, around world up) and pitch (degrees above the horizon, within the pitch
 //   limits) put the camera at  target + targetOffset + rotation(pitch, yaw) * (0, 0, -distance).
 // Orbit and Zoom are for input (a drag, a wheel, a pinch); both respect the limits.
+// With `touchInput` on, the component reads them itself each frame: one finger dragging turns
+// the orbit (degreesPerPixel), two fingers pinching and the mouse wheel change the distance.
+// A touch that began where `isOverUi` says there is UI is left to the UI.
 #pragma once
+
+#include <functional>
+#include <map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -29,6 +35,12 @@ class SmoothOrbitCam : public engine::Component {
   float minPitch = -5.0f, maxPitch = 80.0f;
   // How quickly the camera closes on its place (1/s); 0 or less jumps there every frame.
   float smoothing = 6.0f;
+  bool touchInput = true;
+  float degreesPerPixel = 0.2f;
+  float metresPerPinchPixel = 0.1f;
+  float metresPerWheelStep = 4.0f;
+  // Screen point (pixels, origin bottom-left) -> whether UI lies there; empty: never.
+  std::function<bool(engine::Vector2)> isOverUi;
 
   // Turns the orbit by degrees (pitch clamped to its limits, yaw wrapped into 0..360).
   void Orbit(float deltaYaw, float deltaPitch);
@@ -40,11 +52,14 @@ class SmoothOrbitCam : public engine::Component {
   engine::Vector3 DesiredPosition() const;
 
   void OnEnable() override;
+  void Update() override;
   void LateUpdate() override;
 
  private:
   void Apply(float t);
+  void ReadInput();
   bool snapNext_ = true;
+  std::map<int, bool> uiTouches_;  // finger id -> began over the UI
 };
 
 }  // namespace orbit_camera

@@ -3,6 +3,7 @@
 
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "kits/orbit_camera/SmoothOrbitCam.h"
 
@@ -57,6 +58,37 @@ TEST_F(OrbitTest, InputStaysWithinLimits) {
   orbit->smoothing = 0;
   Step();
   EXPECT_NEAR(DistanceToTarget(), orbit->minDistance, 1e-3f);
+}
+
+TEST_F(OrbitTest, DragTurnsAndPinchOrWheelZooms) {
+  engine::Input::ResetAll();
+  // The left half of the screen holds UI.
+  orbit->isOverUi = [](engine::Vector2 p) { return p.x < 960; };
+  float yaw = orbit->yaw, distance = orbit->distance;
+  for (float x : {400.0f, 450.0f, 500.0f}) {
+    engine::Input::FeedTouch(0, {x, 500}, true);
+    Step();
+  }
+  EXPECT_FLOAT_EQ(orbit->yaw, yaw) << "a drag that began on the UI";
+  engine::Input::FeedTouch(0, {500, 500}, false);
+  Step(2);
+  for (float x : {1400.0f, 1450.0f, 1500.0f}) {
+    engine::Input::FeedTouch(0, {x, 500}, true);
+    Step();
+  }
+  EXPECT_FLOAT_EQ(orbit->yaw, yaw + 100 * orbit->degreesPerPixel);
+  // A second finger: spreading them comes closer.
+  engine::Input::FeedTouch(1, {1700, 500}, true);
+  Step();
+  engine::Input::FeedTouch(0, {1400, 500}, true);
+  engine::Input::FeedTouch(1, {1800, 500}, true);
+  Step();
+  EXPECT_FLOAT_EQ(orbit->distance, distance - 200 * orbit->metresPerPinchPixel);
+  engine::Input::ResetAll();
+  engine::Input::AddScroll({0, -2});
+  Step();
+  EXPECT_FLOAT_EQ(orbit->distance, distance - 20 + 8);
+  engine::Input::ResetAll();
 }
 
 }  // namespace

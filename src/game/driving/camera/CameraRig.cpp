@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -92,6 +93,8 @@ CameraRig BuildCameraRig(const CameraRigSetup& setup) {
   rig.orbitCamera->tag = "MainCamera";
   if (!rig.orbitCamera->GetComponent<Camera>()) rig.orbitCamera->AddComponent<Camera>()->farClipPlane = 3000.0f;
   auto* orbit = rig.orbitCamera->AddComponent<orbit_camera::SmoothOrbitCam>();
+  // Drags that start on a control (the throttle, a button) are the control's.
+  orbit->isOverUi = [](Vector2 p) { return FindObjectOfType<EventSystem>() && EventSystem::TopmostAt(p); };
 
   rig.masterCamera = CameraObject("Master Camera");
   rig.masterCamera->AddComponent<TouchCameraController>();
