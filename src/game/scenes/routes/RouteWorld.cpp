@@ -13,6 +13,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/driving/train/TrainTypes.h"
 #include "game/driving/world/AiTraffic.h"
@@ -275,6 +281,98 @@ std::shared_ptr<AudioClip> ThunderClip(const char* name, unsigned seed, float ru
   return clip;
 }
 
+GameObject* Ui(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+  GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+  auto* rt = static_cast<RectTransform*>(go->transform());
+  rt->SetAnchors(anchor, anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return go;
+}
+
+Text* Caption(GameObject* parent, const std::string& text, Vector2 size, float fontSize = 30) {
+  auto* label = Ui("Text", parent->transform(), {0.5f, 0.5f}, {0, 0}, size)->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->raycastTarget = false;
+  return label;
+}
+
+Button* PanelButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                    const std::string& caption) {
+  GameObject* go = Ui(name, parent, anchor, pos, size);
+  auto* image = go->AddComponent<Image>();
+  image->color = {0.15f, 0.3f, 0.45f, 1};
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = image;
+  Caption(go, caption, size);
+  return button;
+}
+
+// The weather button on the driving controls (shown by presets that allow it) and the panel
+// it opens: the hour slider, the light-rays toggle and a button back to the controls.
+void BuildWeatherPanel(GameObject* canvas, LoadWeatherPreset* weather, const std::vector<Ref<sky::LightRays>>& rays) {
+  if (!canvas) return;
+  Transform* controlsT = canvas->transform()->Find("Controls");
+  GameObject* controls = controlsT ? controlsT->gameObject() : nullptr;
+
+  GameObject* panel = Ui("WeatherPanel", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {900, 420});
+  panel->AddComponent<Image>()->color = {0.05f, 0.07f, 0.1f, 0.85f};
+  auto* manager = panel->AddComponent<TODWeatherManager>();
+  manager->controls = controls;
+  manager->rays = rays;
+  auto* title = Ui("Title", panel->transform(), {0.5f, 1}, {0, -50}, {800, 70})->AddComponent<Text>();
+  title->text = "Time of day";
+  title->fontSize = 40;
+  title->raycastTarget = false;
+
+  GameObject* sliderGo = Ui("Hour", panel->transform(), {0.5f, 0.5f}, {0, 40}, {760, 50});
+  auto* background = sliderGo->AddComponent<Image>();
+  background->color = {0.1f, 0.1f, 0.12f, 0.8f};
+  auto* slider = sliderGo->AddComponent<Slider>();
+  slider->SetMinValue(0);
+  slider->SetMaxValue(24);
+  slider->targetGraphic = background;
+  GameObject* fill = Ui("Fill", sliderGo->transform(), {0.5f, 0.5f}, {0, 0}, {0, 50});
+  fill->AddComponent<Image>()->color = {0.9f, 0.7f, 0.3f, 1};
+  slider->fillRect = static_cast<RectTransform*>(fill->transform());
+  manager->timer = slider;
+
+  GameObject* toggleGo = Ui("LightRays", panel->transform(), {0.5f, 0.5f}, {-200, -80}, {320, 70});
+  auto* toggleImage = toggleGo->AddComponent<Image>();
+  toggleImage->color = {0.2f, 0.2f, 0.25f, 1};
+  auto* toggle = toggleGo->AddComponent<Toggle>();
+  toggle->targetGraphic = toggleImage;
+  toggle->SetIsOnWithoutNotify(false);
+  Caption(toggleGo, "Light rays", {320, 70});
+  manager->volumetricLighting = toggle;
+
+  Button* close = PanelButton("Close", panel->transform(), {0.5f, 0.5f}, {200, -80}, {260, 70}, "Back");
+
+  Ref<TODWeatherManager> m = manager;
+  Ref<GameObject> controlsRef = controls;
+  Ref<GameObject> panelRef = panel;
+  slider->onValueChanged.AddPersistentListener([m](float) {
+    if (m) m->changeTime();
+  });
+  toggle->onValueChanged.AddPersistentListener([m](bool) {
+    if (m) m->VolumetricLighting();
+  });
+  close->onClick.AddPersistentListener([panelRef, controlsRef] {
+    if (panelRef) panelRef->SetActive(false);
+    if (controlsRef) controlsRef->SetActive(true);
+  });
+  panel->SetActive(false);
+
+  Transform* buttonParent = controls ? controls->transform() : canvas->transform();
+  Button* open = PanelButton("WeatherButton", buttonParent, {1, 1}, {-110, -300}, {180, 80}, "Weather");
+  open->onClick.AddPersistentListener([m] {
+    if (m) m->onWeatherPannelEnable();
+  });
+  open->gameObject()->SetActive(false);
+  weather->weatherButton = open->gameObject();
+}
+
 // The weather of the drive: the sky on the scene's sun, rain around the view, thunder, the
 // stations' lamps and lights, the coaches' lit windows, post-processing, and the AI train the
 // weather may keep off the line.
@@ -284,7 +382,12 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
   if (o.sun) sky->sun = o.sun->GetComponent<Light>();
   auto* clock = skyGo->AddComponent<sky::SkyClock>();
   clock->ProgressTime = false;  // the built-in look holds unless a preset runs the clock
-  if (o.sun) o.sun->AddComponent<sky::LightRays>()->SetEnabled(false);
+  std::vector<Ref<sky::LightRays>> rays;
+  if (o.sun) {
+    auto* r = o.sun->AddComponent<sky::LightRays>();
+    r->SetEnabled(false);
+    rays.emplace_back(r);
+  }
 
   GameObject* weatherGo = GameObject::Create("Weather");
   auto* weather = weatherGo->AddComponent<LoadWeatherPreset>();
@@ -350,6 +453,7 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
   for (TC::CoachType t : {TC::CoachType::ICF, TC::CoachType::LHB, TC::CoachType::DOUBLE_DECKER, TC::CoachType::LHB_SLP})
     windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
   weather->_coachLightsModels = {windows};
+  BuildWeatherPanel(o.canvas, weather, rays);
 }
 
 void BuildWorld(RouteSceneObjects& o) {

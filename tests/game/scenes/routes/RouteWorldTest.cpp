@@ -8,6 +8,9 @@
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "game/core/ui/UsefulApi.h"
 #include "game/driving/world/AiTraffic.h"
 #include "game/driving/world/AiTrainDress.h"
@@ -200,6 +203,44 @@ TEST_F(RouteTraffic, ChosenWeatherDressesTheRouteAndItsCoaches) {
   SceneManager::LoadScene("Boot");
   Step(2);
   EXPECT_FALSE(windows->IsKeywordEnabled("_EMISSION"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteTraffic, WeatherPanelScrubsTheHourFromTheDrivingControls) {
+  using kestovarstudio::Utils::UsefullAPI::UsefulApi;
+  auto preset = std::make_shared<WeatherPreset>();
+  preset->Hour = 9;
+  preset->canShowWeatherButton = true;
+  UsefulApi::WeatherPreset = preset;
+  LoadRoute("Mumbai");
+  UsefulApi::WeatherPreset.reset();
+
+  auto* canvas = GameObject::Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  Transform* buttonT = canvas->transform()->Find("Controls/WeatherButton");
+  Transform* panelT = canvas->transform()->Find("WeatherPanel");
+  ASSERT_TRUE(buttonT && panelT);
+  EXPECT_TRUE(buttonT->gameObject()->activeSelf());
+  EXPECT_FALSE(panelT->gameObject()->activeSelf());
+
+  buttonT->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_TRUE(panelT->gameObject()->activeSelf());
+  EXPECT_FALSE(canvas->transform()->Find("Controls")->gameObject()->activeSelf());
+  auto* slider = panelT->Find("Hour")->gameObject()->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(slider->value(), 9.0f);
+  slider->SetValue(22);
+  EXPECT_FLOAT_EQ(sky::Sky::Instance->Hour, 22.0f);
+  auto* rays = GameObject::Find("Directional Light")->GetComponent<sky::LightRays>();
+  ASSERT_NE(rays, nullptr);
+  panelT->Find("LightRays")->gameObject()->GetComponent<Toggle>()->SetIsOn(true);
+  EXPECT_TRUE(rays->enabled());
+
+  panelT->Find("Close")->gameObject()->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(panelT->gameObject()->activeSelf());
+  EXPECT_TRUE(canvas->transform()->Find("Controls")->gameObject()->activeSelf());
 }
 
 }  // namespace
