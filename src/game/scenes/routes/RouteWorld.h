@@ -13,6 +13,8 @@
 //   "Weather"               LoadWeatherPreset with its "Rain" and "Thunder" (both off)
 //   "StationLights"         point lights over the platforms (off); the platforms' lamp posts
 //   "PostProcessing"        the post-processing volume with bloom
+//   "Canvas/Controls/WeatherButton" and "Canvas/WeatherPanel" (both hidden): the weather
+//                           panel (hour slider, light-rays toggle, back button)
 #pragma once
 
 namespace game::routes {
