@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "TestRailway.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -119,14 +120,7 @@ class CameraTest : public testing_support::EngineTest {
     TrainSelector::coachLimit = o.coaches;
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::AddToBuild("Route", [this, o] {
-      auto* railway = engine::GameObject::Create("Railway");
-      auto* manager = railway->AddComponent<railroad::RouteManager>();
-      auto* track = engine::GameObject::Create("Track", railway->transform());
-      auto* route = track->AddComponent<railroad::Route>();
-      auto* spline = track->AddComponent<railroad::Spline>();
-      spline->controlPoints = {{0, 0, 0}, {0, 0, 1000}, {0, 0, 2000}};
-      route->splines = {spline};
-      manager->routes = {route};
+      testing_support::BuildStraightRailway();
 
       auto loco = std::make_shared<LocomotiveModel>();
       loco->locomotive = LocoTemplate(o.mounts);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestEngine.h"
+#include "TestRailway.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -100,14 +101,7 @@ class DrivingTest : public testing_support::EngineTest {
   void Load(SceneOptions o = {}) {
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::AddToBuild("Route", [this, o] {
-      auto* railway = engine::GameObject::Create("Railway");
-      auto* manager = railway->AddComponent<railroad::RouteManager>();
-      auto* track = engine::GameObject::Create("Track", railway->transform());
-      auto* route = track->AddComponent<railroad::Route>();
-      auto* spline = track->AddComponent<railroad::Spline>();
-      spline->controlPoints = {{0, 0, 0}, {0, 0, 1000}, {0, 0, 2000}};
-      route->splines = {spline};
-      manager->routes = {route};
+      testing_support::BuildStraightRailway();
 
       auto model = std::make_shared<LocomotiveModel>();
       model->locomotive = LocoTemplate(o.pantographs);
