@@ -52,6 +52,8 @@ trainsim_module(NAME game_driving_camera DIR src/game/driving/camera
   DEPS game_driving_train kits_orbit_camera)
 trainsim_module(NAME game_driving_world DIR src/game/driving/world
   DEPS game_driving_train kits_sky kits_rain game_core_economy game_flow_gameover)
+trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode
+  DEPS game_driving_train game_driving_audio)
 trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates DEPS game_core_ui game_core_economy)
 trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
@@ -64,7 +66,7 @@ trainsim_module(NAME game_scenes DIR src/game/scenes/boot
 set(TRAINSIM_GAME_MODULES
   game_core_files game_core_net game_flow_settings game_services_ads game_core_audio game_core_ui
   game_core_economy game_flow_gameover game_driving_audio game_driving_train game_driving_controls
-  game_driving_camera game_driving_world game_scenes_templates game_scenes_routes game_scenes)
+  game_driving_camera game_driving_world game_driving_custommode game_scenes_templates game_scenes_routes game_scenes)
 
 # --- executables ---
 include(cmake/App.cmake)

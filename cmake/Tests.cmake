@@ -9,7 +9,7 @@ foreach(pair
     "sdk_android;sdk/android" "kits_haptics;kits/haptics" "kits_tween;kits/tween" "kits_railroad;kits/railroad"
     "kits_orbit_camera;kits/orbit_camera" "kits_sky;kits/sky" "kits_rain;kits/rain"
     "game_flow_gameover;game/flow/gameover" "game_driving_camera;game/driving/camera"
-    "game_driving_world;game/driving/world"
+    "game_driving_world;game/driving/world" "game_driving_custommode;game/driving/custommode"
     "game_core_files;game/core/files" "game_core_net;game/core/net" "game_flow_settings;game/flow/settings"
     "game_services_ads;game/services/ads" "game_core_audio;game/core/audio" "game_core_ui;game/core/ui"
     "game_core_economy;game/core/economy" "game_driving_audio;game/driving/audio"

@@ -17,10 +17,19 @@
 // The weather data asset of the route scenes; the menu's picker chooses one.
 class WeatherPreset;
 
-// The kind of coach rake (None 0 .. Lhb 7), defined with the custom-mode stored choices. Its
-// underlying type is fixed, so a value can be held here before the members are known.
+// The kind of coach rake, in the namespace of the custom-mode stored choices
+// (game/driving/custommode/CustomModeSelectionApi.h). The weather's coach-lamp lookup reads it.
 namespace kestovarstudio::custommode::SelectionApi {
-enum class Coach : std::int32_t;
+enum class Coach : std::int32_t {
+  None = 0,
+  Icf = 1,
+  GaribRath = 2,
+  Mahamana = 3,
+  OldRajdhani = 4,
+  OldShatabdi = 5,
+  JanShatabdi = 6,
+  Lhb = 7,
+};
 }
 
 namespace kestovarstudio::Utils::UsefullAPI {
