@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -45,6 +46,38 @@ class CoachAudioController : public engine::Component {
   engine::Ref<railroad::Locomotive> locomotive;
   bool stopVibration = false;
   float brake = 0;  // the last brake value
+
+  // The band clips as properties (what a track-sound pack writes).
+  const Clip& ZeroToTen() const { return zeroToTen; }
+  void ZeroToTen(Clip c) { zeroToTen = std::move(c); }
+  const Clip& TenToTwenty() const { return tenToTwenty; }
+  void TenToTwenty(Clip c) { tenToTwenty = std::move(c); }
+  const Clip& TwentyToThirty() const { return twentyToThirty; }
+  void TwentyToThirty(Clip c) { twentyToThirty = std::move(c); }
+  const Clip& ThirtyToFourty() const { return thirtyToFourty; }
+  void ThirtyToFourty(Clip c) { thirtyToFourty = std::move(c); }
+  const Clip& FourtyToFifty() const { return fourtyToFifty; }
+  void FourtyToFifty(Clip c) { fourtyToFifty = std::move(c); }
+  const Clip& FiftyToSixty() const { return fiftyToSixty; }
+  void FiftyToSixty(Clip c) { fiftyToSixty = std::move(c); }
+  const Clip& SixtyToSeventy() const { return sixtyToSeventy; }
+  void SixtyToSeventy(Clip c) { sixtyToSeventy = std::move(c); }
+  const Clip& SeventyToEighty() const { return seventyToEighty; }
+  void SeventyToEighty(Clip c) { seventyToEighty = std::move(c); }
+  const Clip& EightyToNinety() const { return eightyToNinety; }
+  void EightyToNinety(Clip c) { eightyToNinety = std::move(c); }
+  const Clip& NinetyToHundred() const { return ninetyToHundred; }
+  void NinetyToHundred(Clip c) { ninetyToHundred = std::move(c); }
+  const Clip& HundredToOneTen() const { return hundredToOneTen; }
+  void HundredToOneTen(Clip c) { hundredToOneTen = std::move(c); }
+  const Clip& OneTenToOneTwenty() const { return oneTenToOneTwenty; }
+  void OneTenToOneTwenty(Clip c) { oneTenToOneTwenty = std::move(c); }
+  const Clip& OneTwentyToOneThirty() const { return oneTwentyToOneThirty; }
+  void OneTwentyToOneThirty(Clip c) { oneTwentyToOneThirty = std::move(c); }
+  const Clip& OneThirtyToOneForty() const { return oneThirtyToOneForty; }
+  void OneThirtyToOneForty(Clip c) { oneThirtyToOneForty = std::move(c); }
+  const Clip& OneFortyToOneFifty() const { return oneFortyToOneFifty; }
+  void OneFortyToOneFifty(Clip c) { oneFortyToOneFifty = std::move(c); }
 
   // The band clips in band order (a view onto the fields above).
   std::array<Clip*, kBandCount> BandClips();

@@ -21,11 +21,11 @@ float HornController::DeltaTime() const { return useUnscaledTime ? Time::Unscale
 void HornController::OnPointerDown() {
   if (OnHornPress.HasSubscribers()) OnHornPress.Invoke();
   isPressed = true;
-  if (routineRunning_) StopRoutine(routine_);  // with the fade it is running
+  if (routineRunning_) StopRoutine(routine);  // with the fade it is running
   routineRunning_ = true;
   RoutineHandle h = StartRoutine(PlaySequence());
   if (!h) routineRunning_ = false;
-  routine_ = routineRunning_ ? h : RoutineHandle{};
+  routine = routineRunning_ ? h : RoutineHandle{};
 }
 
 void HornController::OnPointerUp() { isPressed = false; }
@@ -33,7 +33,7 @@ void HornController::OnPointerUp() { isPressed = false; }
 Routine HornController::PlaySequence() {
   if (!sourceA || !sourceB || !sourceC || !startClip || !loopClip || !endClip) {
     routineRunning_ = false;
-    routine_ = {};
+    routine = {};
     co_return;
   }
   co_await CrossfadeTo(sourceA, startClip, false, fadeDuration);
@@ -45,7 +45,7 @@ Routine HornController::PlaySequence() {
   co_await CrossfadeTo(sourceC, endClip, false, endFadeIn);
   co_await FadeOutEnd();
   routineRunning_ = false;
-  routine_ = {};
+  routine = {};
 }
 
 Routine HornController::CrossfadeTo(Source to, Clip clip, bool loop, float fade) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -40,6 +41,20 @@ class HornController : public engine::Component {
   bool isPressed = false;
   Source active;  // the source sounding now, or none
 
+  // The clips and sources as properties (what the horn manager writes).
+  const Clip& StartClip() const { return startClip; }
+  void StartClip(Clip c) { startClip = std::move(c); }
+  const Clip& LoopClip() const { return loopClip; }
+  void LoopClip(Clip c) { loopClip = std::move(c); }
+  const Clip& EndClip() const { return endClip; }
+  void EndClip(Clip c) { endClip = std::move(c); }
+  const Source& SourceA() const { return sourceA; }
+  void SourceA(Source s) { sourceA = std::move(s); }
+  const Source& SourceB() const { return sourceB; }
+  void SourceB(Source s) { sourceB = std::move(s); }
+  const Source& SourceC() const { return sourceC; }
+  void SourceC(Source s) { sourceC = std::move(s); }
+
   // Raised on every press of any horn button.
   static inline engine::Event<> OnHornPress;
 
@@ -55,6 +70,6 @@ class HornController : public engine::Component {
   float DeltaTime() const;
 
  private:
-  engine::RoutineHandle routine_;
+  engine::RoutineHandle routine;  // the running horn sequence (while routineRunning_)
   bool routineRunning_ = false;
 };

@@ -79,9 +79,9 @@ void HornsManager::AssignHorn(HornController* controller, const HornAudio& horn,
     return;
   }
   if (!controller) return;
-  controller->startClip = start->second;
-  controller->loopClip = loop->second;
-  controller->endClip = end->second;
+  controller->StartClip(start->second);
+  controller->LoopClip(loop->second);
+  controller->EndClip(end->second);
 }
 
 void HornsManager::LockControllerButton(HornController* controller) {
@@ -100,13 +100,13 @@ void HornsManager::OnLocomotiveSpawn(std::shared_ptr<ILocomotive> locomotive) {
   if (!parts || !parts->controller()) return;
   auto* reg = parts->controller();
   if (controllerA) {
-    controllerA->sourceA = reg->hornStartA;
-    controllerA->sourceB = reg->hornLoopA;
-    controllerA->sourceC = reg->hornEndA;
+    controllerA->SourceA(reg->hornStartA);
+    controllerA->SourceB(reg->hornLoopA);
+    controllerA->SourceC(reg->hornEndA);
   }
   if (controllerB) {
-    controllerB->sourceA = reg->hornStartB;
-    controllerB->sourceB = reg->hornLoopB;
-    controllerB->sourceC = reg->hornEndB;
+    controllerB->SourceA(reg->hornStartB);
+    controllerB->SourceB(reg->hornLoopB);
+    controllerB->SourceC(reg->hornEndB);
   }
 }

@@ -14,6 +14,18 @@ using namespace engine;
 
 namespace {
 constexpr const char* kLog = "[TrackSoundManager] ";
+
+// The coach's clip properties in the order of the pack's bands.
+using BandSetter = void (CoachAudioController::*)(CoachAudioController::Clip);
+constexpr std::array<BandSetter, CoachAudioController::kBandCount> kBandSetters = {
+    &CoachAudioController::ZeroToTen,          &CoachAudioController::TenToTwenty,
+    &CoachAudioController::TwentyToThirty,     &CoachAudioController::ThirtyToFourty,
+    &CoachAudioController::FourtyToFifty,      &CoachAudioController::FiftyToSixty,
+    &CoachAudioController::SixtyToSeventy,     &CoachAudioController::SeventyToEighty,
+    &CoachAudioController::EightyToNinety,     &CoachAudioController::NinetyToHundred,
+    &CoachAudioController::HundredToOneTen,    &CoachAudioController::OneTenToOneTwenty,
+    &CoachAudioController::OneTwentyToOneThirty, &CoachAudioController::OneThirtyToOneForty,
+    &CoachAudioController::OneFortyToOneFifty};
 }  // namespace
 
 void TrackSoundManager::Awake() { _fileService = std::make_unique<FileService>(); }
@@ -64,8 +76,7 @@ bool TrackSoundManager::AssignTrackSound(const std::shared_ptr<ICoach>& coach, c
     auto* registry = controller->_coachController();
     CoachAudioController* audio = registry ? registry->coachAudioController.get() : nullptr;
     if (!audio || audio->IsEog) continue;
-    auto slots = audio->BandClips();
-    for (std::size_t i = 0; i < bands.size(); ++i) *slots[i] = bands[i];
+    for (std::size_t i = 0; i < bands.size(); ++i) (audio->*kBandSetters[i])(bands[i]);
   }
   return true;
 }
