@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Slider.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/driving/audio/LocomotiveAudioController.h"
 #include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "game/driving/custommode/customMode.h"
@@ -389,4 +391,21 @@ TEST_F(CustomModeAssembly, UncalledHelpersBehave) {
   EXPECT_EQ(textureLines, (std::vector<std::string>{"<color=green>Texture body Available!</color>",
                                                    "<color=green>Texture body Applied!</color>",
                                                    "<color=red>Texture roof not found!</color>"}));
+}
+
+TEST_F(CustomModeAssembly, RouteSceneStopsTheMenuMusic) {
+  Load();
+  auto* go = GameObject::Create("AudioManager");
+  auto* music = go->AddComponent<AudioSource>();
+  music->playOnAwake = false;
+  music->loop = true;
+  auto* audio = go->AddComponent<AudioManager>();
+  audio->background = music;
+  audio->backgroundMusic = AudioClip::Create("music", 10000, 1, 1000);
+  DontDestroyOnLoad(go);
+  audio->StartPlayBackgroundMusic();
+  Step();
+  ASSERT_TRUE(music->isPlaying());
+  Load();
+  EXPECT_FALSE(music->isPlaying());
 }
