@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/render/PostProcessVolume.h"
+#include "game/core/economy/XpManager.h"
 #include "game/driving/train/TrainTypes.h"
 #include "game/driving/world/AiTraffic.h"
 #include "game/driving/world/AiTrainDress.h"
@@ -456,6 +457,20 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
   BuildWeatherPanel(o.canvas, weather, rays);
 }
 
+// The experience display of the drive: a cleared signal and the horn challenge pay into it.
+// One per scene; a route that already has one keeps it.
+void BuildXpDisplay(GameObject* canvas) {
+  if (FindObjectOfType<XpManager>(true)) return;
+  GameObject* go = canvas ? Ui("XP", canvas->transform(), {1, 1}, {-130, -160}, {220, 56}) : GameObject::Create("XP");
+  auto* xp = go->AddComponent<XpManager>();
+  if (!canvas) return;
+  Caption(go, "XP", {60, 56}, 26)->transform()->SetLocalPosition({-50, 0, 0});
+  Text* label = Caption(go, "0", {140, 56}, 30);
+  label->transform()->SetLocalPosition({20, 0, 0});
+  label->color = xp->primaryColor;
+  xp->xpText = label;
+}
+
 void BuildWorld(RouteSceneObjects& o) {
   const RouteLayout& L = *o.layout;
   std::vector<GameObject*> trains;
@@ -478,6 +493,7 @@ void BuildWorld(RouteSceneObjects& o) {
     for (const auto& p : L.trafficPoints) BuildTrafficPoint(o, p, group, trains);
   }
   BuildWeather(o, trains.empty() ? nullptr : trains.front());
+  BuildXpDisplay(o.canvas);
 }
 
 }  // namespace

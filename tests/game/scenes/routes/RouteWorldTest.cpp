@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/economy/XpManager.h"
 #include "game/core/ui/UsefulApi.h"
 #include "game/driving/world/AiTraffic.h"
 #include "game/driving/world/AiTrainDress.h"
@@ -133,6 +134,14 @@ TEST_F(RouteTraffic, AyodhyaExpressOvertakesAndClearsTheHomeSignal) {
   ASSERT_TRUE(RunUntil([clear] { return clear->canGo; }, 10.0));
   EXPECT_TRUE(lamps->Green->activeSelf());
   EXPECT_FALSE(lamps->Red->activeSelf());
+  // The clearing pays the player 400 to 999 points, counted up on the drive's XP label.
+  ASSERT_TRUE(XpManager::Instance);
+  const int xp = XpManager::GetCurrentXP();
+  EXPECT_GE(xp, 400);
+  EXPECT_LT(xp, 1000);
+  RunFor(1.1);
+  ASSERT_TRUE(XpManager::Instance->xpText);
+  EXPECT_EQ(XpManager::Instance->xpText->text, std::to_string(xp));
 
   // The player's train reaching the signal sets it back to danger; it may pass the checker.
   Teleport(Player(), 3350);
