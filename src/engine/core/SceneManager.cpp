@@ -94,7 +94,10 @@ std::shared_ptr<AsyncOperation> World::RequestLoad(int buildIndex, const std::st
     old->op->cancelled = true;
     Finish(*old->op);
     if (old->built) {
-      SweepDestroyed();
+      // Inside a frame the sweep waits for the frame end (it would free what this frame
+      // destroyed while callers still hold it); the scene lives until its objects are freed.
+      if (engine.inFrame()) retiredScenes_.push_back(std::move(old->built));
+      else SweepDestroyed();
     }
   }
   pending_ = std::make_unique<PendingLoad>();

@@ -244,6 +244,10 @@ void World::SweepDestroyed() {
     any = true;
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
+    // A component destroyed on its own and then its object, in the same frame, is told once.
+    std::unordered_set<Object*> ownDestroy;
+    for (Object* obj : queue)
+      if (dynamic_cast<Component*>(obj)) ownDestroy.insert(obj);
     for (Object* obj : queue) {
       if (auto* go = dynamic_cast<GameObject*>(obj)) {
         std::vector<GameObject*> all;
@@ -253,7 +257,8 @@ void World::SweepDestroyed() {
         for (GameObject* g : all)
           for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
-            if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guarded("OnDestroy", c, [&] { c->OnDestroy(); });
+            if (c->awoken_ && !dynamic_cast<Transform*>(c) && !ownDestroy.count(c))
+              Guarded("OnDestroy", c, [&] { c->OnDestroy(); });
           }
         if (Transform* p = go->transform_->parent_) {
           auto& ch = p->children_;
@@ -275,10 +280,14 @@ void World::SweepDestroyed() {
       }
     }
   }
-  if (!any) return;
+  if (!any) {
+    if (destroyQueue_.empty()) retiredScenes_.clear();
+    return;
+  }
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return !c->IsAlive(); }),
                     behaviours_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& g) { return !g->IsAlive(); }), objects_.end());
+  retiredScenes_.clear();  // their objects were freed just above
 }
 
 std::vector<GameObject*> World::LiveObjects() const {
@@ -558,6 +567,9 @@ void World::ActivateScene(Scene* scene) {
   if (old) {
     for (GameObject* r : RootsOf(old)) MarkDestroyed(r);
     SweepDestroyed();
+    // Roots made by an OnDestroy during the teardown would keep pointing at the freed scene:
+    // they join the incoming one.
+    for (GameObject* r : RootsOf(old)) r->scene_ = scene;
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [old](auto& p) { return p.get() == old; }),
                   scenes_.end());
   }

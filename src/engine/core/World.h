@@ -126,6 +126,7 @@ class World {
     std::unique_ptr<Scene> built;  // built, waiting for activation
   };
   std::unique_ptr<PendingLoad> pending_;
+  std::vector<std::unique_ptr<Scene>> retiredScenes_;  // superseded mid-frame; freed with their objects
   bool destroyingEverything_ = false;
 };
 
