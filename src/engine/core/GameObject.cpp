@@ -196,7 +196,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent->children_.push_back(this);
     GameObject* go = gameObject();
     bool parentConstructing = parent->gameObject()->constructing_;
-    if (go->constructing_ && !parentConstructing && !World::Get().building()) World::Get().ActivateTree(go);
+    if (go->constructing_ && !parentConstructing) {
+      if (!World::Get().building()) World::Get().ActivateTree(go);
+      else World::Get().NoteAttached(go);  // built under a live object: wakes with its build
+    }
   } else {
     gameObject()->scene_ = oldScene;
   }

@@ -58,7 +58,10 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
   if (parent) root->transform()->SetParent(parent, false);
   // Inside a builder, or under a parent still being built, the tree activates with the rest.
   bool parentConstructing = parent && w.IsConstructing(parent->gameObject());
-  if (!w.building() && !parentConstructing) w.ActivateTree(root);
+  if (!w.building() && !parentConstructing) {
+    w.ActivateTree(root);
+    w.ActivateAttached(nullptr);  // what the template hung under live objects
+  }
   return root;
 }
 

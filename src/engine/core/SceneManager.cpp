@@ -89,8 +89,10 @@ std::shared_ptr<AsyncOperation> World::RequestLoad(int buildIndex, const std::st
   if (pending_) {
     Debug::Log(Str("[SceneManager] Load of '", pending_->op->sceneName, "' superseded by '", op->sceneName, "'"));
     auto old = std::move(pending_);
-    if (old->built)
+    if (old->built) {
       for (GameObject* r : RootsOf(old->built.get())) MarkDestroyed(r);
+      DiscardAttached(old->built.get());
+    }
     old->op->cancelled = true;
     Finish(*old->op);
     if (old->built) {

@@ -77,7 +77,9 @@ GameObject* World::NewObject(std::string name, Transform* parent, std::unique_pt
   if (parent && parent->IsAlive()) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
-    raw->constructing_ = building() || parent->gameObject()->constructing_;
+    bool parentConstructing = parent->gameObject()->constructing_;
+    raw->constructing_ = building() || parentConstructing;
+    if (building() && !parentConstructing) NoteAttached(raw);
   } else {
     raw->scene_ = creationScene();
     raw->constructing_ = building();
@@ -302,6 +304,7 @@ void World::DestroyEverything() {
   destroyingEverything_ = true;
   if (pending_ && pending_->built) {
     for (GameObject* r : RootsOf(pending_->built.get())) MarkDestroyed(r);
+    DiscardAttached(pending_->built.get());
   }
   for (auto& g : objects_)
     if (g->IsAlive() && !g->transform_->parent_) MarkDestroyed(g.get());
@@ -321,6 +324,35 @@ void World::BeginBuild(Scene* target) {
 void World::EndBuild() {
   --buildDepth_;
   buildTargets_.pop_back();
+}
+
+void World::NoteAttached(GameObject* go) {
+  attached_.push_back({Ref<GameObject>(go), buildTargets_.empty() ? nullptr : buildTargets_.front()});
+}
+
+void World::ActivateAttached(Scene* target) {
+  std::vector<GameObject*> due;
+  std::vector<Attached> keep;
+  for (auto& a : attached_) {
+    if (!a.go) continue;
+    if (a.target == target) due.push_back(a.go.get());
+    else keep.push_back(a);
+  }
+  attached_ = std::move(keep);
+  for (GameObject* go : due) {
+    Transform* p = go->transform_->parent_;
+    if (go->IsAlive() && go->constructing_ && p && !p->gameObject()->constructing_) ActivateTree(go);
+  }
+}
+
+void World::DiscardAttached(Scene* target) {
+  std::vector<Attached> keep;
+  for (auto& a : attached_) {
+    if (!a.go) continue;
+    if (a.target == target) MarkDestroyed(a.go.get());
+    else keep.push_back(a);
+  }
+  attached_ = std::move(keep);
 }
 
 Scene* World::creationScene() const {
@@ -576,6 +608,7 @@ void World::ActivateScene(Scene* scene) {
   activeScene_ = scene;
   scene->loaded_ = true;
   for (GameObject* r : RootsOf(scene)) ActivateTree(r);
+  ActivateAttached(scene);
 }
 
 }  // namespace engine

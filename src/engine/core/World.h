@@ -40,6 +40,11 @@ class World {
   void BeginBuild(Scene* target);
   void EndBuild();
   bool building() const { return buildDepth_ > 0; }
+  // A built object hung under an object that is already live: it wakes with the outermost build
+  // (its scene, or the template's Instantiate), or is destroyed if that scene is dropped.
+  void NoteAttached(GameObject* go);
+  void ActivateAttached(Scene* target);
+  void DiscardAttached(Scene* target);
   static bool IsConstructing(const GameObject* go) { return go->constructing_; }
 
   // --- lifecycle per frame ---
@@ -126,7 +131,9 @@ class World {
     std::unique_ptr<Scene> built;  // built, waiting for activation
   };
   std::unique_ptr<PendingLoad> pending_;
-  std::vector<std::unique_ptr<Scene>> retiredScenes_;  // superseded mid-frame; freed with their objects
+  std::vector<std::unique_ptr<Scene>> retiredScenes_;
+  struct Attached { Ref<GameObject> go; Scene* target; };
+  std::vector<Attached> attached_;  // superseded mid-frame; freed with their objects
   bool destroyingEverything_ = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
@@ -130,4 +131,56 @@ TEST_F(DestroyAndLoad, ObjectMadeDuringSceneTeardownBelongsToALiveScene) {
   SceneManager::LoadScene("Ayodhya");
   Step();
   EXPECT_FALSE(made) << "it goes with the scene it was moved into";
+}
+
+// A scene builder may hang objects under something already live (a persistent root). They are
+// part of the build: asleep while it is held, awoken with the scene, gone if it is superseded.
+TEST_F(DestroyAndLoad, BuiltObjectsUnderALiveParentActivateWithTheirScene) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform* liveParent)> build;
+  };
+  Resources::Register("AttachedTemplate", [] {
+    auto* go = GameObject::Create("Attached");
+    go->AddComponent<Probe>("A");
+    return go;
+  });
+  const std::vector<Case> cases = {
+      {"Create under it", [](Transform* p) { GameObject::Create("Attached", p)->AddComponent<Probe>("A"); }},
+      {"Instantiate under it", [](Transform* p) { Instantiate(Resources::Load("AttachedTemplate"), p); }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto* keep = GameObject::Create("Keep");
+    DontDestroyOnLoad(keep);
+    Transform* parent = keep->transform();
+    SceneManager::AddToBuild("UI", [&] {
+      GameObject::Create("UIRoot");
+      tc.build(parent);
+    });
+
+    auto held = SceneManager::LoadSceneAsync("UI");
+    held->allowSceneActivation = false;
+    Step(3);
+    ASSERT_EQ(parent->childCount(), 1);
+    Ref<GameObject> attached = parent->GetChild(0)->gameObject();
+    EXPECT_EQ(GameObject::Find("Attached"), nullptr) << "asleep while the load is held";
+    SceneManager::LoadScene("Boot");
+    Step();
+    EXPECT_FALSE(attached) << "a superseded build takes its objects with it";
+    EXPECT_EQ(parent->childCount(), 0);
+
+    g_calls.clear();
+    SceneManager::LoadScene("UI");
+    Step();
+    ASSERT_EQ(parent->childCount(), 1);
+    EXPECT_EQ(GameObject::Find("Attached"), parent->GetChild(0)->gameObject());
+    Step();
+    auto* probe = parent->GetChild(0)->gameObject()->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->isActiveAndEnabled());
+    Destroy(keep);
+    Step();
+    EXPECT_EQ(Count("A.OnDestroy"), 1) << "it was awoken, so it is told of its end";
+  }
 }
