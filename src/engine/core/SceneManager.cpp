@@ -95,7 +95,12 @@ std::shared_ptr<AsyncOperation> World::RequestLoad(int buildIndex, const std::st
     }
     old->op->cancelled = true;
     Finish(*old->op);
-    if (old->built) {
+    bool inItsBuild = old->built && std::find(buildTargets_.begin(), buildTargets_.end(), old->built.get()) !=
+                                        buildTargets_.end();
+    if (inItsBuild) {
+      // Its builder is still running: AdvanceSceneLoads drops the rest of it when it returns.
+      supersededInBuild_.push_back(std::move(old));
+    } else if (old->built) {
       // Inside a frame the sweep waits for the frame end (it would free what this frame
       // destroyed while callers still hold it); the scene lives until its objects are freed.
       if (engine.inFrame()) retiredScenes_.push_back(std::move(old->built));
@@ -134,7 +139,19 @@ void World::AdvanceSceneLoads() {
       Debug::LogError(Str("[SceneManager] Building scene '", raw->name_, "' failed: ", e.what()));
     }
     EndBuild();
-    if (!pending_ || pending_.get() != &p) return;  // a builder started another load
+    if (!pending_ || pending_.get() != &p) {
+      // The builder started another load: what it made after asking goes too.
+      for (auto it = supersededInBuild_.begin(); it != supersededInBuild_.end(); ++it) {
+        if ((*it)->built.get() != raw) continue;
+        for (GameObject* r : RootsOf(raw)) MarkDestroyed(r);
+        DiscardAttached(raw);
+        retiredScenes_.push_back(std::move((*it)->built));
+        supersededInBuild_.erase(it);
+        break;
+      }
+      if (!engine.inFrame()) SweepDestroyed();
+      return;
+    }
     p.op->progress = 0.9f;
   }
   if (!p.async || p.op->allowSceneActivation) {

@@ -184,3 +184,44 @@ TEST_F(DestroyAndLoad, BuiltObjectsUnderALiveParentActivateWithTheirScene) {
     EXPECT_EQ(Count("A.OnDestroy"), 1) << "it was awoken, so it is told of its end";
   }
 }
+
+// A builder that asks for another scene: its own build is dropped whole (also what it makes after
+// asking), the other scene loads, and nothing is left pointing at the dropped scene.
+TEST_F(DestroyAndLoad, LoadRequestedFromInsideABuilderDropsThatBuild) {
+  struct Case {
+    const char* name;
+    bool fromUpdate;
+  };
+  for (const Case tc : {Case{"outside a frame", false}, Case{"inside a frame", true}}) {
+    SCOPED_TRACE(tc.name);
+    Ref<GameObject> late;
+    SceneManager::AddToBuild("UI", [&] {
+      GameObject::Create("UIRoot");
+      SceneManager::LoadScene("Ayodhya");
+      late = GameObject::Create("Late");
+      late->AddComponent<Probe>("Late");
+    });
+    std::shared_ptr<AsyncOperation> op;
+    if (tc.fromUpdate) {
+      auto* driver = GameObject::Create("Driver")->AddComponent<Probe>("Driver");
+      bool fired = false;
+      driver->onUpdate = [&] {
+        if (fired) return;
+        fired = true;
+        op = SceneManager::LoadScene("UI");
+      };
+      Step(3);
+    } else {
+      op = SceneManager::LoadScene("UI");
+      Step();
+    }
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(op->cancelled);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Ayodhya");
+    EXPECT_EQ(GameObject::Find("UIRoot"), nullptr);
+    EXPECT_FALSE(late) << "made after the build was dropped";
+    EXPECT_NE(GameObject::Find("AyodhyaRoot"), nullptr);
+    SceneManager::LoadScene("Boot");
+    Step();
+  }
+}
