@@ -112,7 +112,7 @@ std::shared_ptr<AsyncOperation> World::RequestLoad(int buildIndex, const std::st
   pending_->buildIndex = buildIndex;
   pending_->async = async;
   pending_->requestedFrame = frameCount;
-  if (!async && !engine.inFrame()) AdvanceSceneLoads();
+  if (!async && !engine.inFrame() && !switching_) AdvanceSceneLoads();
   return op;
 }
 
@@ -164,6 +164,8 @@ void World::AdvanceSceneLoads() {
     SceneInfo info{raw->name_, raw->buildIndex_};
     Debug::Log(Str("[SceneManager] Scene '", info.name, "' (", info.buildIndex, ") loaded"));
     LoadedEvent().Invoke(info);
+    // A load asked for during the switch (from an OnDestroy) follows it.
+    if (pending_ && !pending_->async && !engine.inFrame() && !switching_) AdvanceSceneLoads();
   }
 }
 

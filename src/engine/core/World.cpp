@@ -595,6 +595,8 @@ void World::MoveToPersistent(GameObject* go) {
 }
 
 void World::ActivateScene(Scene* scene) {
+  bool wasSwitching = switching_;
+  switching_ = true;
   Scene* old = activeScene_;
   if (old) {
     for (GameObject* r : RootsOf(old)) MarkDestroyed(r);
@@ -609,6 +611,7 @@ void World::ActivateScene(Scene* scene) {
   scene->loaded_ = true;
   for (GameObject* r : RootsOf(scene)) ActivateTree(r);
   ActivateAttached(scene);
+  switching_ = wasSwitching;
 }
 
 }  // namespace engine

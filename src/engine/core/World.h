@@ -132,6 +132,7 @@ class World {
   };
   std::unique_ptr<PendingLoad> pending_;
   std::vector<std::unique_ptr<Scene>> retiredScenes_;
+  bool switching_ = false;  // inside ActivateScene: a load asked for now waits for the switch
   std::vector<std::unique_ptr<PendingLoad>> supersededInBuild_;  // superseded by their own builder
   struct Attached { Ref<GameObject> go; Scene* target; };
   std::vector<Attached> attached_;  // superseded mid-frame; freed with their objects

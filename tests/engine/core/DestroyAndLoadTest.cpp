@@ -225,3 +225,36 @@ TEST_F(DestroyAndLoad, LoadRequestedFromInsideABuilderDropsThatBuild) {
     Step();
   }
 }
+
+// A load asked for by an OnDestroy while a scene switch tears the old scene down comes after
+// that switch; the two scenes never end up active together.
+TEST_F(DestroyAndLoad, LoadRequestedDuringASceneSwitchFollowsIt) {
+  for (bool fromUpdate : {false, true}) {
+    SCOPED_TRACE(fromUpdate ? "switch inside a frame" : "switch outside a frame");
+    SceneManager::LoadScene("Boot");
+    Step();
+    auto* leaver = GameObject::Create("Leaver")->AddComponent<Probe>("L");
+    bool asked = false, fired = false;
+    leaver->onDestroy = [&] {
+      if (asked) return;
+      asked = true;
+      SceneManager::LoadScene("Ayodhya");
+    };
+    Step();
+    if (fromUpdate) {
+      leaver->onUpdate = [&] {
+        if (fired) return;
+        fired = true;
+        SceneManager::LoadScene("UI");
+      };
+    } else {
+      SceneManager::LoadScene("UI");
+    }
+    Step(3);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Ayodhya");
+    EXPECT_EQ(GameObject::Find("UIRoot"), nullptr);
+    EXPECT_NE(GameObject::Find("AyodhyaRoot"), nullptr);
+    EXPECT_EQ(GameObject::Find("BootRoot"), nullptr);
+  }
+}
