@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TestEngine.h"
+#include "TestRailway.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -123,14 +124,7 @@ class SoundTest : public testing_support::EngineTest {
     TrainSelector::eogType = o.eog ? TC::EOGType::ICF_SLR : TC::EOGType::NONE;
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::AddToBuild("Route", [this, o, extra] {
-      auto* railway = engine::GameObject::Create("Railway");
-      auto* manager = railway->AddComponent<railroad::RouteManager>();
-      auto* track = engine::GameObject::Create("Track", railway->transform());
-      auto* route = track->AddComponent<railroad::Route>();
-      auto* spline = track->AddComponent<railroad::Spline>();
-      spline->controlPoints = {{0, 0, 0}, {0, 0, 1000}, {0, 0, 2000}};
-      route->splines = {spline};
-      manager->routes = {route};
+      testing_support::BuildStraightRailway();
 
       auto loco = std::make_shared<LocomotiveModel>();
       loco->locomotive = LocoTemplate(o);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestEngine.h"
+#include "TestRailway.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -64,14 +65,7 @@ class WorldTest : public testing_support::EngineTest {
   void Load(std::function<void()> extra = {}, bool train = true) {
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::AddToBuild("Route", [extra, train] {
-      auto* railway = engine::GameObject::Create("Railway");
-      auto* manager = railway->AddComponent<railroad::RouteManager>();
-      auto* track = engine::GameObject::Create("Track", railway->transform());
-      auto* route = track->AddComponent<railroad::Route>();
-      auto* spline = track->AddComponent<railroad::Spline>();
-      spline->controlPoints = {{0, 0, 0}, {0, 0, 1000}, {0, 0, 2000}};
-      route->splines = {spline};
-      manager->routes = {route};
+      testing_support::BuildStraightRailway();
       if (train) {
         auto model = std::make_shared<LocomotiveModel>();
         model->locomotive = LocoTemplate();
