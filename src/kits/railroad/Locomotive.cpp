@@ -126,14 +126,6 @@ void Locomotive::DecoupleWagon(int index) {
   connectedWagons.erase(connectedWagons.begin() + index, connectedWagons.end());
 }
 
-SplineFollower* Locomotive::splineFollower() {
-  if (!follower_) {
-    SplineFollower* f = GetComponent<SplineFollower>();
-    if (!f) f = AddComponent<SplineFollower>();
-    f->vehicleLength = length;
-    follower_ = f;
-  }
-  return follower_.get();
-}
+SplineFollower* Locomotive::splineFollower() { return FollowerOf(this, follower_, length); }
 
 }  // namespace railroad

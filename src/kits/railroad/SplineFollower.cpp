@@ -29,4 +29,14 @@ void SplineFollower::Restart() {
   if (auto* loco = GetComponent<Locomotive>()) loco->CalculateWagonPositions();
 }
 
+SplineFollower* FollowerOf(engine::Component* vehicle, engine::Ref<SplineFollower>& cache, float vehicleLength) {
+  if (!cache) {
+    SplineFollower* f = vehicle->GetComponent<SplineFollower>();
+    if (!f) f = vehicle->AddComponent<SplineFollower>();
+    f->vehicleLength = vehicleLength;
+    cache = f;
+  }
+  return cache.get();
+}
+
 }  // namespace railroad

@@ -28,4 +28,8 @@ class SplineFollower : public engine::Component {
   void Restart();
 };
 
+// The follower on `vehicle`'s object (added when missing), cached in `cache`, with the
+// vehicle's length; locomotives and wagons hold their place on the route through it.
+SplineFollower* FollowerOf(engine::Component* vehicle, engine::Ref<SplineFollower>& cache, float vehicleLength);
+
 }  // namespace railroad

@@ -20,14 +20,6 @@ void Wagon::RecalculateOffset() {
   }
 }
 
-SplineFollower* Wagon::follower() {
-  if (!follower_) {
-    SplineFollower* f = GetComponent<SplineFollower>();
-    if (!f) f = AddComponent<SplineFollower>();
-    f->vehicleLength = length;
-    follower_ = f;
-  }
-  return follower_.get();
-}
+SplineFollower* Wagon::follower() { return FollowerOf(this, follower_, length); }
 
 }  // namespace railroad
