@@ -124,31 +124,12 @@ class IFileService {
   // 13. The same without a configuration text.
   template <class T>
   static engine::Routine LoadBundle(std::string path, std::function<void(AssetMap<T>)> OnSuccess, Callback OnFailed) {
-    // No file: fail at once, before any wait.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      if (OnFailed) OnFailed();
-      co_return;
-    }
-    auto request = engine::AssetBundle::LoadFromFileAsync(path);
-    co_await request;
-    std::shared_ptr<engine::AssetBundle> bundle = request->assetBundle();
-    if (!bundle) {
-      if (OnFailed) OnFailed();
-      co_return;
-    }
-    auto assets = bundle->LoadAllAssets<T>();
-    try {
-      AssetMap<T> map;
-      for (auto& asset : assets) map[asset->name] = asset;
-      if (OnSuccess) OnSuccess(std::move(map));
-    } catch (const std::exception& e) {
-      engine::Debug::LogError(std::string("Failed to Load Bundle: ") + e.what());
-      if (OnFailed) OnFailed();
-    } catch (...) {
-      engine::Debug::LogError("Failed to Load Bundle: unknown error");
-      if (OnFailed) OnFailed();
-    }
-    bundle->Unload(true);
+    // The form above with no configuration text to look for.
+    std::function<void(AssetMap<T>, std::optional<engine::OrderedJson>)> withoutConfig =
+        [OnSuccess](AssetMap<T> map, std::optional<engine::OrderedJson>) {
+          if (OnSuccess) OnSuccess(std::move(map));
+        };
+    co_await LoadBundle<T, engine::OrderedJson>(std::move(path), std::move(withoutConfig), std::move(OnFailed),
+                                                std::string());
   }
 };
