@@ -2,6 +2,7 @@
 // whichever view the player picks.
 #include <gtest/gtest.h>
 
+#include "RouteSceneFixture.h"
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -23,22 +24,9 @@ using kestovarstudio::Utils::UsefullAPI::UsefulApi;
 
 namespace {
 
-class RouteCameraWeather : public testing_support::EngineTest {
+class RouteCameraWeather : public RouteSceneFixture {
  protected:
-  RouteCameraWeather() { Reset(); }
-  ~RouteCameraWeather() override {
-    UsefulApi::WeatherPreset.reset();
-    Reset();
-  }
-  void Reset() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    SceneManager::ClearBuildList();
-    SceneManager::AddToBuild("Boot", [] {});
-    SceneManager::AddToBuild("UI", [] {});
-    game::RegisterRouteScenes();
-  }
+  ~RouteCameraWeather() override { UsefulApi::WeatherPreset.reset(); }
   void Drive(WeatherType weather) {
     auto preset = std::make_shared<WeatherPreset>();
     preset->weatherType = weather;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "RouteSceneFixture.h"
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -21,19 +22,8 @@ namespace {
 
 namespace TC = kestovarstudio::Trains::Coach;
 
-class RouteSceneTest : public testing_support::EngineTest {
+class RouteSceneTest : public RouteSceneFixture {
  protected:
-  RouteSceneTest() { Reset(); }
-  ~RouteSceneTest() override { Reset(); }
-  void Reset() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    engine::SceneManager::ClearBuildList();
-    engine::SceneManager::AddToBuild("Boot", [] {});
-    engine::SceneManager::AddToBuild("UI", [] {});
-    game::RegisterRouteScenes();
-  }
 };
 
 TEST_F(RouteSceneTest, AyodhyaStandsTheHandedOffTrainOnItsTrack) {
@@ -108,7 +98,7 @@ class BrokenRouteTest : public RouteSceneTest {
     std::ofstream(assets_.path() / "routes" / "Ayodhya.json")
         << R"({"route":"Mumbai","tracks":[{"splines":[{"points":[[0,0,0],[0,0,100]]}]}],"train":{"position":0}})";
     RestartEngine();
-    Reset();
+    ResetRouteScenes();
   }
   engine::EngineOptions MakeOptions() override {
     auto o = EngineTest::MakeOptions();

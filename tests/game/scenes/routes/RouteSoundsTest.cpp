@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "RouteSceneFixture.h"
 #include "TestEngine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -32,19 +33,8 @@ namespace {
 namespace TC = kestovarstudio::Trains::Coach;
 using kestovarstudio::Trains::Locomotive::LocomotiveController;
 
-class RouteSounds : public testing_support::EngineTest {
+class RouteSounds : public RouteSceneFixture {
  protected:
-  RouteSounds() { Reset(); }
-  ~RouteSounds() override { Reset(); }
-  void Reset() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    engine::SceneManager::ClearBuildList();
-    engine::SceneManager::AddToBuild("Boot", [] {});
-    engine::SceneManager::AddToBuild("UI", [] {});
-    game::RegisterRouteScenes();
-  }
   std::vector<CoachAudioController*> Rake() {
     std::vector<CoachAudioController*> out;
     for (const auto& [k, c] : TrainManager::Instance->Coach()->GetCoach())

@@ -2,6 +2,7 @@
 // episodes wired end to end in the built scenes.
 #include <gtest/gtest.h>
 
+#include "RouteSceneFixture.h"
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -67,19 +68,8 @@ TEST(RouteLayoutTraffic, BadTrafficMembersNameTheMemberAtFault) {
   EXPECT_TRUE(ok->traffic[0].active);
 }
 
-class RouteTraffic : public testing_support::EngineTest {
+class RouteTraffic : public RouteSceneFixture {
  protected:
-  RouteTraffic() { Reset(); }
-  ~RouteTraffic() override { Reset(); }
-  void Reset() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    SceneManager::ClearBuildList();
-    SceneManager::AddToBuild("Boot", [] {});
-    SceneManager::AddToBuild("UI", [] {});
-    game::RegisterRouteScenes();
-  }
   void LoadRoute(const char* name) {
     SceneManager::LoadScene(name);
     Step();
