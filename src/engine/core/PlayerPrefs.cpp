@@ -22,6 +22,7 @@ struct PrefsStore {
   std::map<std::string, Value> values;
   bool loaded = false;
   bool dirty = false;
+  bool readFailed = false;
   std::filesystem::path file;
 
   void EnsureLoaded() {
@@ -33,6 +34,7 @@ struct PrefsStore {
     std::string err;
     auto text = ReadTextFile(file, &err);
     if (!text) {
+      readFailed = true;
       Debug::LogError("[PlayerPrefs] " + err);
       return;
     }
@@ -56,6 +58,10 @@ struct PrefsStore {
 
   bool Save() {
     EnsureLoaded();
+    if (readFailed) {
+      Debug::LogError(Str("[PlayerPrefs] Save refused: ", file.string(), " could not be read this run, so it is not written over"));
+      return false;
+    }
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto& [k, v] : values) std::visit([&](auto& x) { j[k] = x; }, v);
     std::string err;
@@ -111,6 +117,7 @@ void PlayerPrefs::DeleteAll() {
   s.dirty = true;
 }
 bool PlayerPrefs::Save() { return Store().Save(); }
+bool PlayerPrefs::ReadFailed() { return Store().readFailed; }
 
 namespace detail {
 void FlushPrefsOnShutdown(Engine& engine) {

@@ -22,6 +22,8 @@ class PlayerPrefs {
   static void DeleteAll();
   // Writes every value to disk now. Returns false (with an error log) when the write failed.
   static bool Save();
+  // True when a prefs file exists but could not be read this run; nothing is then written over it.
+  static bool ReadFailed();
 };
 
 }  // namespace engine
