@@ -1,8 +1,12 @@
 # trainsim_module(NAME <target> DIR <folder> [DEPS <targets...>])
 # A static library made of every .cpp below DIR. An empty folder still makes a library,
-# so modules that are still being written can be linked against.
+# so modules that are still being written can be linked against. Each call also records the
+# module (global properties TRAINSIM_MODULES and TRAINSIM_MODULE_DIR_<name>): that record is the
+# one list of modules, from which the executables' module list and the test programs are made.
 function(trainsim_module)
   cmake_parse_arguments(M "" "NAME;DIR" "DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TRAINSIM_MODULES ${M_NAME})
+  set_property(GLOBAL PROPERTY TRAINSIM_MODULE_DIR_${M_NAME} ${M_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stubs/${M_NAME}_empty.cpp)
@@ -36,4 +40,19 @@ function(trainsim_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark)
+endfunction()
+
+# trainsim_modules_under(<out-var> <folder prefix>)
+# The recorded modules whose folder lies below the prefix, in the order they were declared.
+function(trainsim_modules_under out prefix)
+  get_property(all GLOBAL PROPERTY TRAINSIM_MODULES)
+  set(found)
+  foreach(m ${all})
+    get_property(dir GLOBAL PROPERTY TRAINSIM_MODULE_DIR_${m})
+    string(FIND "${dir}/" "${prefix}/" at)
+    if(at EQUAL 0)
+      list(APPEND found ${m})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()

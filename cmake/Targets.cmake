@@ -63,10 +63,7 @@ trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes)
 
 # Every game module, for the executables and the scenario tests.
-set(TRAINSIM_GAME_MODULES
-  game_core_files game_core_net game_flow_settings game_services_ads game_core_audio game_core_ui
-  game_core_economy game_flow_gameover game_driving_audio game_driving_train game_driving_controls
-  game_driving_camera game_driving_world game_driving_custommode game_scenes_templates game_scenes_routes game_scenes)
+trainsim_modules_under(TRAINSIM_GAME_MODULES src/game)
 
 # --- executables ---
 include(cmake/App.cmake)
