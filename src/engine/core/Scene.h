@@ -15,11 +15,18 @@
 //    attempt instead of queueing behind it.
 //  - A name or index not in the build list fails cleanly: an error log and an operation that
 //    is done with failed true. A name is never turned into a path.
+//
+// Per-scene settings: state that belongs to a scene rather than to the app (the render
+// settings' fog and ambient light) lives in the Scene, through Settings<T>(). A scene starts
+// with T's defaults; what its builder sets is scene data of the scene being built (an async
+// load held at 0.9 does not touch the scene on screen), and it goes with the scene.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -37,6 +44,14 @@ class Scene {
   // Root objects of this scene, in creation order.
   std::vector<GameObject*> GetRootGameObjects() const;
 
+  // This scene's instance of a per-scene settings record, made with T's defaults on first use.
+  template <class T>
+  T& Settings() {
+    auto& slot = settings_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   friend class SceneManager;
   friend class World;
@@ -44,6 +59,7 @@ class Scene {
   int buildIndex_ = -1;
   bool loaded_ = false;
   long long handle_ = 0;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> settings_;
 };
 
 // What GetActiveScene returns: a value that stays valid after the scene is gone.
@@ -85,6 +101,9 @@ class SceneManager {
   static SceneInfo GetActiveScene();
   // The scene that receives newly created root objects.
   static Scene* activeScene();
+  // The scene whose per-scene settings are read and written now: the scene being built while
+  // its builder runs, else the active scene. Null before the first load.
+  static Scene* settingsScene();
 
   // Raised after a scene has activated (its Awake/OnEnable done).
   static Event<const SceneInfo&>& sceneLoaded();

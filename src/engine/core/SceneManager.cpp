@@ -61,6 +61,10 @@ SceneInfo SceneManager::GetActiveScene() {
   return {s->name(), s->buildIndex()};
 }
 Scene* SceneManager::activeScene() { return World::Get().activeScene(); }
+Scene* SceneManager::settingsScene() {
+  World* w = World::TryGet();
+  return w ? w->creationScene() : nullptr;
+}
 Event<const SceneInfo&>& SceneManager::sceneLoaded() { return LoadedEvent(); }
 
 namespace {

@@ -1,4 +1,8 @@
-// Scene-wide rendering settings (fog, ambient light) and the quality level, per engine.
+// Rendering settings. Fog and ambient light belong to the scene: each scene starts from the
+// defaults below and what its builder or its components set; a load never inherits them from
+// the scene before (see Scene.h, per-scene settings). The quality level is app-wide.
+// Defaults: no fog; grey (0.5) exponential-squared fog of density 0.01, linear 0..300 m;
+// ambient (0.21, 0.23, 0.26) at intensity 1.
 #pragma once
 
 #include <string>
