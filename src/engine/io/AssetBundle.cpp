@@ -93,6 +93,46 @@ bool IsPlainRelativePath(const std::string& file) {
   }
 }
 
+// Why an entry is not where the manifest expects it, when the archive holds it under another
+// path: the common slip is an archive made from outside the folder ("bsdtar -a -cf x.zip ."
+// stores "./bundle.json") or of the folder itself ("zip -r x.zip dir" stores "dir/...").
+std::string MisplacedEntryHint(zip_t* za, const std::string& file) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* n = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    if (n == nullptr) continue;
+    const std::string name(n);
+    if (name.size() <= file.size() || name.compare(name.size() - file.size(), file.size(), file) != 0 ||
+        name[name.size() - file.size() - 1] != '/')
+      continue;
+    if (name.rfind("./", 0) == 0) {
+      return " (it holds '" + name + "': entry names must not begin with \"./\"; make the archive from inside "
+             "the folder, naming the files, e.g. bsdtar -a -cf x.zip bundle.json ...)";
+    }
+    return " (it holds '" + name + "': the bundle's files must be at the top of the archive, not in a folder)";
+  }
+  return "";
+}
+
+// Entry names must be unique: with two entries of one name, which one a reader finds is up to
+// the reader. (libzip refuses duplicates only under its header check, which is not used.)
+bool CheckEntryNames(zip_t* za, std::string& error) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  std::set<std::string> seen;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* n = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    if (n == nullptr) {
+      error = std::string("not a bundle archive (entry ") + std::to_string(i) + " has no readable name)";
+      return false;
+    }
+    if (!seen.insert(n).second) {
+      error = std::string("the archive holds two entries named '") + n + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
 struct ZipCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -102,7 +142,7 @@ struct ZipCloser {
 bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, Bytes& out, std::string& error) {
   const zip_int64_t idx = zip_name_locate(za, file.c_str(), 0);
   if (idx < 0) {
-    error = "the archive has no entry '" + file + "'";
+    error = "the archive has no entry '" + file + "'" + MisplacedEntryHint(za, file);
     return false;
   }
   zip_stat_t st;
@@ -225,7 +265,11 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
     zip_error_fini(&ze);
     return fail(text);
   }
-  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  // No ZIP_CHECKCONS: libzip's check wants a streamed entry's local header to carry all-zero
+  // sizes, while bsdtar and Info-ZIP put the uncompressed size (or Zip64 markers) there, and
+  // their valid archives were refused. The central directory is what gets read; every entry is
+  // checked against its CRC as it is read, and the names are checked below.
+  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY, &ze);
   if (raw == nullptr) {
     zip_source_free(src);
     std::string text = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
@@ -234,6 +278,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
   }
   zip_error_fini(&ze);
   std::unique_ptr<zip_t, ZipCloser> za(raw);
+  if (!CheckEntryNames(za.get(), why)) return fail(why);
 
   Bytes manifestBytes;
   if (!ReadEntry(za.get(), "bundle.json", limits.maxManifestBytes, manifestBytes, why)) {
@@ -271,7 +316,14 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
     if (!name || name->empty()) return fail(where + " has no name");
     if (!kind) return fail("asset '" + *name + "' has no kind");
     if (!file) return fail("asset '" + *name + "' has no file");
-    if (!IsPlainRelativePath(*file)) return fail("asset '" + *name + "' names a file outside the archive: " + *file);
+    if (!IsPlainRelativePath(*file)) {
+      const bool escapes = file->empty() || file->front() == '/' || *file == ".." || file->rfind("../", 0) == 0 ||
+                           file->find("/../") != std::string::npos ||
+                           (file->size() >= 3 && file->compare(file->size() - 3, 3, "/..") == 0);
+      if (escapes) return fail("asset '" + *name + "' names a file outside the archive: " + *file);
+      return fail("asset '" + *name + "' names its file by a path that is not plain (no \".\" or empty parts, "
+                  "no backslashes): " + *file);
+    }
 
     Entry entry;
     entry.name = *name;
