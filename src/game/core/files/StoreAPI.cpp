@@ -11,6 +11,10 @@ std::string StoreAPI::ListPath(const std::string& fileName) {
   return Application::persistentDataPath() + "/" + fileName + ".dat";
 }
 
+void StoreAPI::WarnSkipped(const SkippedRecord& skipped, const std::string& path) {
+  Debug::LogWarning("Skipped " + DescribeSkippedRecord(skipped, path));
+}
+
 bool StoreAPI::IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }

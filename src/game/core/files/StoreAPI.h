@@ -4,6 +4,15 @@
 // it returns. Files are replaced atomically, so a write cut short never leaves a broken list.
 //
 // A record type T declares its fields with TRAINSIM_JSON_RECORD (engine/io/JsonRecord.h).
+//
+// Nothing stored is lost by the game's own rewrites:
+// - a record that does not read (a wrongly typed field) is skipped with a warning naming the
+//   file, the record and the member; the others load. SaveData and UpdateData write it back
+//   unchanged at its place, and a list written with OverrideSaveData over a list file keeps
+//   that file's unreadable records after its own;
+// - members a record type does not declare are written back by SaveData and UpdateData after
+//   the declared ones. Through LoadData and OverrideSaveData they survive when the record type
+//   keeps them (an engine::JsonExtraMembers extraMembers member).
 #pragma once
 
 #include <algorithm>
@@ -13,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -27,7 +37,8 @@ class StoreAPI {
   static std::string ListPath(const std::string& fileName);
 
   // The list stored under that name; empty when there is none, when the file holds nothing or
-  // null, and (with an error log) when it does not decode.
+  // null, and (with an error log) when it is not a JSON list. Records that do not read are left
+  // out, each with a warning.
   template <class T>
   static std::vector<T> LoadData(const std::string& fileName);
 
@@ -47,7 +58,8 @@ class StoreAPI {
   template <class T>
   static bool SaveData(const std::string& fileName, T data, std::function<std::string(const T&)> uniqueKey);
 
-  // Writes `data` (a list or one record) over the file at the full path.
+  // Writes `data` (a list or one record) over the file at the full path. A list keeps the records
+  // of the file it replaces that do not read as its element type, after its own.
   template <class T>
   static void OverrideSaveData(const std::string& filePath, const T& data, std::function<void()> OnSuccess,
                                std::function<void()> OnFailed);
@@ -72,15 +84,116 @@ class StoreAPI {
   static bool IsBlank(const std::string& text);
 
  private:
+  // A list file as read: its elements as they were, and the records that read, each with the
+  // element it came from (records added since have none).
   template <class T>
-  static std::vector<T> DecodeList(const std::string& text) {
-    auto doc = ParseDocument(text);
-    if (!doc) return {};
-    return doc->template get<std::vector<T>>();
-  }
+  struct StoredList {
+    engine::OrderedJson elements = engine::OrderedJson::array();
+    std::vector<T> records;
+    std::vector<std::optional<std::size_t>> elementOf;
+
+    void Append(T record) {
+      records.push_back(std::move(record));
+      elementOf.push_back(std::nullopt);
+    }
+  };
+
+  // Decodes a list file's text; warns about each record that does not read. Throws the reader's
+  // exception when the text is not JSON or not a list.
+  template <class T>
+  static StoredList<T> ReadList(const std::string& text, const std::string& path);
+  // The list as it goes back to its file: each record at its element's place with the members
+  // its type does not know, unreadable elements as they were, added records at the end.
+  template <class T>
+  static engine::OrderedJson EncodeList(const StoredList<T>& list);
+  // A record written where `element` was read from: the members `element` has and the record's
+  // type does not know follow the declared ones.
+  template <class T>
+  static engine::OrderedJson EncodeRecord(const T& record, const engine::OrderedJson* element);
+  // The elements of the list file at `path` that do not read as T; none when there is no
+  // readable list there.
+  template <class T>
+  static std::vector<engine::OrderedJson> UnreadableRecordsAt(const std::string& path);
+  static void WarnSkipped(const engine::SkippedRecord& skipped, const std::string& path);
 };
 
 // --- implementation ---
+
+namespace store_api_detail {
+template <class T> struct IsList : std::false_type {};
+template <class T, class A> struct IsList<std::vector<T, A>> : std::true_type {};
+}  // namespace store_api_detail
+
+template <class T>
+StoreAPI::StoredList<T> StoreAPI::ReadList(const std::string& text, const std::string& path) {
+  StoredList<T> list;
+  auto doc = ParseDocument(text);
+  if (!doc) return list;
+  if (!doc->is_array()) {
+    throw nlohmann::detail::type_error::create(302, std::string("type must be array, but is ") + doc->type_name(),
+                                               &*doc);
+  }
+  list.elements = std::move(*doc);
+  std::vector<std::size_t> skipped;
+  auto records = engine::ReadRecordList<T>(list.elements, [&](const engine::SkippedRecord& s) {
+    skipped.push_back(s.index);
+    WarnSkipped(s, path);
+  });
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < list.elements.size(); ++i) {
+    if (std::find(skipped.begin(), skipped.end(), i) != skipped.end()) continue;
+    list.records.push_back(std::move(records[next++]));
+    list.elementOf.push_back(i);
+  }
+  return list;
+}
+
+template <class T>
+engine::OrderedJson StoreAPI::EncodeRecord(const T& record, const engine::OrderedJson* element) {
+  engine::OrderedJson out(record);
+  // A type that keeps its unknown members wrote them already, and may have dropped some on purpose.
+  if constexpr (!engine::json_records::KeepsExtraMembers<T>) {
+    if (element && out.is_object()) {
+      std::vector<std::string> keys;
+      for (auto m = out.begin(); m != out.end(); ++m) keys.push_back(m.key());
+      std::vector<const char*> names;
+      for (const auto& k : keys) names.push_back(k.c_str());
+      engine::json_records::AppendMissingMembers(out, engine::json_records::UnreadMembers(*element, names));
+    }
+  }
+  return out;
+}
+
+template <class T>
+engine::OrderedJson StoreAPI::EncodeList(const StoredList<T>& list) {
+  std::vector<std::optional<std::size_t>> recordAt(list.elements.size());
+  for (std::size_t k = 0; k < list.records.size(); ++k)
+    if (list.elementOf[k]) recordAt[*list.elementOf[k]] = k;
+  engine::OrderedJson out = engine::OrderedJson::array();
+  for (std::size_t i = 0; i < list.elements.size(); ++i) {
+    if (recordAt[i]) out.push_back(EncodeRecord(list.records[*recordAt[i]], &list.elements[i]));
+    else out.push_back(list.elements[i]);
+  }
+  for (std::size_t k = 0; k < list.records.size(); ++k)
+    if (!list.elementOf[k]) out.push_back(EncodeRecord<T>(list.records[k], nullptr));
+  return out;
+}
+
+template <class T>
+std::vector<engine::OrderedJson> StoreAPI::UnreadableRecordsAt(const std::string& path) {
+  std::vector<engine::OrderedJson> kept;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return kept;
+  try {
+    auto doc = ParseDocument(ReadAll(path));
+    if (!doc || !doc->is_array()) return kept;
+    engine::ReadRecordList<T>(*doc, [&](const engine::SkippedRecord& s) { kept.push_back((*doc)[s.index]); });
+  } catch (const std::exception&) {
+    // Not a readable list: the new text replaces it whole, as any write over a broken file does.
+  }
+  return kept;
+}
+
 
 template <class T>
 std::vector<T> StoreAPI::LoadData(const std::string& fileName) {
@@ -88,7 +201,7 @@ std::vector<T> StoreAPI::LoadData(const std::string& fileName) {
     const std::string path = ListPath(fileName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    return DecodeList<T>(ReadAll(path));
+    return ReadList<T>(ReadAll(path), path).records;
   } catch (const std::exception& e) {
     engine::Debug::LogError("Failed to load the file " + fileName + ": " + e.what());
     return {};
@@ -137,14 +250,14 @@ template <class T>
 bool StoreAPI::SaveData(const std::string& fileName, T data, std::function<std::string(const T&)> uniqueKey) {
   try {
     const std::string path = ListPath(fileName);
-    std::vector<T> list;
+    StoredList<T> list;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) list = DecodeList<T>(ReadAll(path));
+    if (std::filesystem::exists(path, ec)) list = ReadList<T>(ReadAll(path), path);
     const std::string key = uniqueKey(data);
-    for (const T& record : list)
+    for (const T& record : list.records)
       if (uniqueKey(record) == key) return true;
-    list.push_back(std::move(data));
-    WriteAll(path, engine::ToJsonText(engine::OrderedJson(list)));
+    list.Append(std::move(data));
+    WriteAll(path, engine::ToJsonText(EncodeList(list)));
     return true;
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Failed To Save The file ") + e.what());
@@ -156,7 +269,11 @@ template <class T>
 void StoreAPI::OverrideSaveData(const std::string& filePath, const T& data, std::function<void()> OnSuccess,
                                 std::function<void()> OnFailed) {
   try {
-    WriteAll(filePath, engine::ToJsonText(engine::OrderedJson(data)));
+    engine::OrderedJson doc(data);
+    if constexpr (store_api_detail::IsList<T>::value) {
+      for (auto& element : UnreadableRecordsAt<typename T::value_type>(filePath)) doc.push_back(std::move(element));
+    }
+    WriteAll(filePath, engine::ToJsonText(doc));
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Failed To Save The file ") + e.what());
     if (OnFailed) OnFailed();
@@ -181,20 +298,20 @@ void StoreAPI::UpdateData(const std::string& fileName, std::function<bool(const 
     return;
   }
   try {
-    std::vector<T> list = DecodeList<T>(ReadAll(path));
-    if (list.empty()) {
+    StoredList<T> list = ReadList<T>(ReadAll(path), path);
+    if (list.records.empty()) {
       engine::Debug::LogWarning("No data in " + fileName);
       return;
     }
     bool changed = false;
-    for (T& record : list) {
+    for (T& record : list.records) {
       if (predicate(record)) {
         updateAction(record);
         changed = true;
       }
     }
-    if (changed) WriteAll(path, engine::ToJsonText(engine::OrderedJson(list)));
-    if (onUpdatedList) onUpdatedList(list);
+    if (changed) WriteAll(path, engine::ToJsonText(EncodeList(list)));
+    if (onUpdatedList) onUpdatedList(list.records);
   } catch (const std::exception& e) {
     engine::Debug::LogError("UpdateData failed for " + fileName + ": " + e.what());
   }

@@ -11,6 +11,7 @@ namespace fx = io_fixtures;
 
 namespace storetest {
 enum class Status { Active = 0, Inactive = 1 };
+TRAINSIM_JSON_ENUM(Status, Active, Inactive)
 struct HornSfxModel {
   std::optional<std::string> bundleName;
   int locomotiveType = 0;
@@ -18,6 +19,14 @@ struct HornSfxModel {
   Status status = Status::Active;
 };
 TRAINSIM_JSON_RECORD(HornSfxModel, bundleName, locomotiveType, isApply, status)
+
+// A record type that keeps the members it does not declare.
+struct LiveryModel {
+  std::string liveryName;
+  int TrainIndex = 0;
+  engine::JsonExtraMembers extraMembers;
+};
+TRAINSIM_JSON_RECORD(LiveryModel, liveryName, TrainIndex)
 }  // namespace storetest
 
 using storetest::HornSfxModel;
@@ -84,7 +93,7 @@ TEST_F(StoreAPITest, LoadDataOfEveryKindOfFile) {
       {"two records", R"([{"bundleName":"a"},{"bundleName":"b","extra":1}])", 2, false},
       {"object, not a list", R"({"bundleName":"a"})", 0, true},
       {"invalid json", "[{\"bundleName\":", 0, true},
-      {"wrong member type", R"([{"locomotiveType":"x"}])", 0, true},
+      {"only a record that does not read", R"([{"locomotiveType":"x"}])", 0, false},
       {"a folder of that name", std::nullopt, 0, true, true},
   };
   for (const auto& c : cases) {
@@ -96,9 +105,95 @@ TEST_F(StoreAPITest, LoadDataOfEveryKindOfFile) {
     EXPECT_EQ(loaded.size(), c.count) << c.what;
     EXPECT_EQ(log_->Contains(LogLevel::Error, "Failed to load the file " + list + ": "), c.logs) << c.what;
     if (!c.logs) {
-      EXPECT_TRUE(log_->Lines().empty()) << c.what << "\n" << log_->Dump();
+      EXPECT_FALSE(log_->Contains(LogLevel::Error, "")) << c.what << "\n" << log_->Dump();
     }
   }
+}
+
+// One wrongly typed field costs its record only, and the warning says where.
+TEST_F(StoreAPITest, RecordsThatDoNotReadAreSkippedWithAWarning) {
+  fx::WriteFile(ListFile(), std::string(R"([
+    {"bundleName": "a"},
+    {"bundleName": "b", "locomotiveType": "250"},
+    {"bundleName": "c", "isApply": null},
+    {"bundleName": "d", "status": "Inactive"},
+    {"bundleName": "e", "status": "Retired"},
+    7
+  ])"));
+  const auto loaded = StoreAPI::LoadData<HornSfxModel>(list);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].bundleName, "a");
+  EXPECT_EQ(loaded[1].bundleName, "d");
+  EXPECT_EQ(loaded[1].status, storetest::Status::Inactive) << "an enum by member name reads";
+  const std::string where = " in " + ListFile().string() + ": ";
+  const struct {
+    int index;
+    std::string member;
+  } warnings[] = {{1, "member \"locomotiveType\": "}, {2, "member \"isApply\": "}, {4, "member \"status\": "}, {5, ""}};
+  for (const auto& w : warnings) {
+    EXPECT_TRUE(log_->Contains(LogLevel::Warning, "Skipped record " + std::to_string(w.index) + where + w.member))
+        << w.index << "\n" << log_->Dump();
+  }
+  EXPECT_FALSE(log_->Contains(LogLevel::Error, "")) << log_->Dump();
+}
+
+// What the game does not understand stays in the file through every rewrite of the list:
+// members the record type lacks, and whole records that do not read.
+TEST_F(StoreAPITest, RewritesKeepWhatTheGameDoesNotRead) {
+  const std::string unreadable = R"({"bundleName": "b", "locomotiveType": "x", "note": [1]})";
+  fx::WriteFile(ListFile(), "[{\"future\": {\"x\": 1}, \"bundleName\": \"a\", \"IsApply\": true}, " + unreadable +
+                                ", {\"bundleName\": \"c\"}]");
+  const std::string unreadableText = "  " + ToJsonText(OrderedJson::parse(unreadable));
+  ASSERT_TRUE(StoreAPI::SaveData<HornSfxModel>(list, Horn("d"), Key));
+  const std::string recordA =
+      "  {\n"
+      "    \"bundleName\": \"a\",\n"
+      "    \"locomotiveType\": 0,\n"
+      "    \"isApply\": true,\n"
+      "    \"status\": 0,\n"
+      "    \"future\": {\n"
+      "      \"x\": 1\n"
+      "    }\n"
+      "  }";
+  const std::string saved = Read();
+  EXPECT_EQ(saved.rfind("[\n" + recordA + ",\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\"note\": ["), std::string::npos) << "the unreadable record stays at its place\n" << saved;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& element : OrderedJson::parse(Read())) out.push_back(element.value("bundleName", ""));
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  StoreAPI::UpdateData<HornSfxModel>(
+      list, [](const HornSfxModel& h) { return h.bundleName == "c"; }, [](HornSfxModel& h) { h.isApply = true; }, nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(OrderedJson::parse(Read())[0]["future"]["x"], 1);
+  EXPECT_EQ(OrderedJson::parse(Read())[1], OrderedJson::parse(unreadable));
+
+  // A whole list written over the file keeps the records that do not read, after its own.
+  auto loaded = StoreAPI::LoadData<HornSfxModel>(list);
+  loaded.erase(loaded.begin());
+  StoreAPI::OverrideSaveData<std::vector<HornSfxModel>>(ListFile().string(), loaded, nullptr, nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"c", "d", "b"}));
+  EXPECT_EQ(OrderedJson::parse(Read())[2], OrderedJson::parse(unreadable));
+}
+
+// A record type with an extraMembers member carries them through the load and the write.
+TEST_F(StoreAPITest, RecordsThatKeepExtraMembersCarryThemThroughLoadAndOverride) {
+  fx::WriteFile(ListFile(), std::string(R"([{"liveryName": "Red", "TrainIndex": 2, "icon": "red.png", "price": {"coins": 250}}])"));
+  auto loaded = StoreAPI::LoadData<storetest::LiveryModel>(list);
+  ASSERT_EQ(loaded.size(), 1u);
+  loaded[0].TrainIndex = 3;
+  StoreAPI::OverrideSaveData<std::vector<storetest::LiveryModel>>(ListFile().string(), loaded, nullptr, nullptr);
+  EXPECT_EQ(OrderedJson::parse(Read()).dump(),
+            R"([{"liveryName":"Red","TrainIndex":3,"icon":"red.png","price":{"coins":250}}])");
+
+  // A type that keeps them decides what is written: a member it dropped stays dropped.
+  StoreAPI::UpdateData<storetest::LiveryModel>(
+      list, [](const storetest::LiveryModel&) { return true; },
+      [](storetest::LiveryModel& l) { l.extraMembers.members.erase("icon"); }, nullptr);
+  EXPECT_EQ(OrderedJson::parse(Read()).dump(), R"([{"liveryName":"Red","TrainIndex":3,"price":{"coins":250}}])");
 }
 
 TEST_F(StoreAPITest, SaveDataCreatesTheFileInTheExactLayout) {
