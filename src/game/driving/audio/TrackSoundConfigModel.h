@@ -1,12 +1,13 @@
 // The track-sound pack's configuration: the text asset "TrackSound" inside the pack, naming for
 // each speed band the audio clip (by asset name in the same pack). The keys are the pack
-// format's, spelling included.
+// format's, spelling included; read leniently (a key in another letter case counts, a null
+// name reads as empty and so as a clip the pack lacks).
 #pragma once
 
 #include <array>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/io/JsonRecord.h"
 
 struct TrackSoundConfigModel {
   std::string Zero_Ten;
@@ -26,11 +27,9 @@ struct TrackSoundConfigModel {
   std::string OneForty_OneFifty;
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TrackSoundConfigModel, Zero_Ten, Ten_Twenty, Twenty_Thirty,
-                                                Thirty_Fourty, Fourty_Fifty, Fifty_Sixty, Sixty_Seventy,
-                                                Seventy_Eighty, Eighty_Ninety, Ninety_Hundred, Hundred_OneTen,
-                                                OneTen_OneTwenty, OneTwenty_OneThirty, OneThirty_OneForty,
-                                                OneForty_OneFifty)
+TRAINSIM_JSON_RECORD(TrackSoundConfigModel, Zero_Ten, Ten_Twenty, Twenty_Thirty, Thirty_Fourty, Fourty_Fifty,
+                     Fifty_Sixty, Sixty_Seventy, Seventy_Eighty, Eighty_Ninety, Ninety_Hundred, Hundred_OneTen,
+                     OneTen_OneTwenty, OneTwenty_OneThirty, OneThirty_OneForty, OneForty_OneFifty)
 
 // The fifteen clip names in band order (above 0 up to 10 first).
 inline std::array<const std::string*, 15> BandClipNames(const TrackSoundConfigModel& m) {

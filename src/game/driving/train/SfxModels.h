@@ -1,12 +1,13 @@
 // The saved horn and track-sound records: elements of the store's record lists and the packs
-// the hand-off record tells the route scene to use. Members are written in this order, enums as
-// their numbers.
+// the hand-off record tells the route scene to use. Stored through the record helper: members
+// in this order, enums as their numbers (unknown values kept), names read in any letter case,
+// a null bundle name read as empty.
 #pragma once
 
 #include <string>
+#include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/io/JsonRecord.h"
 #include "game/driving/train/TrainTypes.h"
 
 struct HornSfxModel {
@@ -29,5 +30,5 @@ struct CoachSfxModel {
       : bundleName(std::move(bundleName_)), CoachType(type), isApply(apply) {}
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(HornSfxModel, bundleName, locomotiveType, isApply)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(CoachSfxModel, bundleName, CoachType, isApply)
+TRAINSIM_JSON_RECORD(HornSfxModel, bundleName, locomotiveType, isApply)
+TRAINSIM_JSON_RECORD(CoachSfxModel, bundleName, CoachType, isApply)
