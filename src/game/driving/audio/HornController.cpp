@@ -18,8 +18,14 @@ float Remaining(const AudioSource& s) { return s.clip ? s.clip->length() - s.tim
 
 float HornController::DeltaTime() const { return useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime(); }
 
+bool HornController::CanSound() const {
+  return sourceA && sourceB && sourceC && startClip && loopClip && endClip;
+}
+
 void HornController::OnPointerDown() {
-  if (OnHornPress.HasSubscribers()) OnHornPress.Invoke();
+  // Only a press that plays is announced: a horn still waiting for its pack or its locomotive
+  // must not answer the horn challenge.
+  if (CanSound() && OnHornPress.HasSubscribers()) OnHornPress.Invoke();
   isPressed = true;
   if (routineRunning_) StopRoutine(routine);  // with the fade it is running
   routineRunning_ = true;
@@ -31,7 +37,7 @@ void HornController::OnPointerDown() {
 void HornController::OnPointerUp() { isPressed = false; }
 
 Routine HornController::PlaySequence() {
-  if (!sourceA || !sourceB || !sourceC || !startClip || !loopClip || !endClip) {
+  if (!CanSound()) {
     routineRunning_ = false;
     routine = {};
     co_return;

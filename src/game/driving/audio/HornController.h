@@ -7,7 +7,8 @@
 // while the game is paused. A new press restarts from the start clip.
 //
 // The button's pointer events reach OnPointerDown/OnPointerUp only while it is interactable, so
-// a locked horn neither sounds nor counts as a press.
+// a locked horn neither sounds nor counts as a press; nor does a press on a horn that lacks a
+// clip or a source.
 #pragma once
 
 #include <memory>
@@ -55,13 +56,16 @@ class HornController : public engine::Component {
   const Source& SourceC() const { return sourceC; }
   void SourceC(Source s) { sourceC = std::move(s); }
 
-  // Raised on every press of any horn button.
+  // Raised on every press of any horn button that sounds (one with all three clips and
+  // sources); a press on a horn that cannot play is not announced.
   static inline engine::Event<> OnHornPress;
 
   // The button's pointer handlers.
   void OnPointerDown();
   void OnPointerUp();
   bool isSounding() const { return routineRunning_; }
+  // All three clips and all three sources are there, so a press plays.
+  bool CanSound() const;
 
   engine::Routine PlaySequence();
   engine::Routine LoopWithSeamCrossfade();

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "TestEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/io/AudioClip.h"
 #include "engine/ui/Text.h"
 #include "game/core/economy/XpManager.h"
 #include "game/core/ui/Message.h"
@@ -113,4 +115,33 @@ TEST_F(HonkChallenge, SecondSystemStaysButIsNotInstance) {
 TEST_F(HonkChallenge, TwoRequestsCarryAnEnDash) {
   EXPECT_EQ(HonkXPSystem::alertHorn[6], "Alert ahead \xE2\x80\x93 horn!");
   EXPECT_EQ(HonkXPSystem::alertHorn[7], "Crossing ahead \xE2\x80\x93 horn!");
+}
+
+// The challenge counts a horn only when it sounds: a button still without its pack's clips
+// answers nothing, and the window stays open for a horn that plays.
+TEST_F(HonkChallenge, SilentHornDoesNotAnswerTheChallenge) {
+  auto* go = engine::GameObject::Create("HornA");
+  auto source = [go](const char* n) {
+    auto* s = engine::GameObject::Create(n, go->transform())->AddComponent<engine::AudioSource>();
+    s->playOnAwake = false;
+    return s;
+  };
+  auto* horn = go->AddComponent<HornController>();
+  horn->sourceA = source("A");
+  horn->sourceB = source("B");
+  horn->sourceC = source("C");
+  auto* honk = HonkXPSystem::Instance.get();
+  honk->ShowHonkMessage(10);
+  horn->OnPointerDown();
+  horn->OnPointerUp();
+  RunFor(1);
+  EXPECT_TRUE(honk->isListening);
+  EXPECT_EQ(Xp(), 1000);
+
+  for (auto* clip : {&horn->startClip, &horn->loopClip, &horn->endClip})
+    *clip = engine::AudioClip::Create("horn", 300, 1, 1000);
+  horn->OnPointerDown();
+  EXPECT_TRUE(horn->sourceA->isPlaying());
+  EXPECT_FALSE(honk->isListening);
+  EXPECT_GE(Xp(), 1400);
 }

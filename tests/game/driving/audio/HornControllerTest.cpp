@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,19 +173,41 @@ TEST_F(Horn, FinishesWhilePaused) {
   EXPECT_FALSE(a->isPlaying() || b->isPlaying() || c->isPlaying());
 }
 
-TEST_F(Horn, EveryPressIsAnnouncedAndMissingPartsPlayNothing) {
+// Only a press that plays is announced (the horn challenge counts them); a horn missing any
+// clip or source stays silent and unannounced.
+TEST_F(Horn, OnlyPressesThatPlayAreAnnounced) {
   int presses = 0;
   auto sub = HornController::OnHornPress.Subscribe([&] { ++presses; });
-  horn->endClip = nullptr;
+  struct Case {
+    const char* name;
+    std::function<void(HornController*)> remove;
+  } cases[] = {
+      {"no start clip", [](HornController* h) { h->startClip = nullptr; }},
+      {"no loop clip", [](HornController* h) { h->loopClip = nullptr; }},
+      {"no end clip", [](HornController* h) { h->endClip = nullptr; }},
+      {"no source A", [](HornController* h) { h->sourceA = nullptr; }},
+      {"no source B", [](HornController* h) { h->sourceB = nullptr; }},
+      {"no source C", [](HornController* h) { h->sourceC = nullptr; }},
+  };
+  const auto start = horn->startClip, loop = horn->loopClip, end = horn->endClip;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    row.remove(horn);
+    horn->OnPointerDown();
+    horn->OnPointerUp();
+    EXPECT_EQ(presses, 0);
+    EXPECT_FALSE(horn->isSounding());
+    EXPECT_FALSE(a->isPlaying() || b->isPlaying() || c->isPlaying());
+    horn->startClip = start;
+    horn->loopClip = loop;
+    horn->endClip = end;
+    horn->sourceA = a;
+    horn->sourceB = b;
+    horn->sourceC = c;
+  }
   horn->OnPointerDown();
   EXPECT_EQ(presses, 1);
-  EXPECT_FALSE(horn->isSounding());
-  EXPECT_FALSE(a->isPlaying());
-  horn->endClip = ClipOf("end", 0.6f);
-  horn->sourceB = nullptr;
-  horn->OnPointerDown();
-  EXPECT_EQ(presses, 2);
-  EXPECT_FALSE(a->isPlaying());
+  EXPECT_TRUE(a->isPlaying());
 }
 
 // A loop clip with no length leaves no room for a seam; the loop must still yield each frame.

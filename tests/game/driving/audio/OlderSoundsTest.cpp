@@ -87,7 +87,7 @@ TEST_F(OlderSounds, RollingClipBySpeedRange) {
   auto* own = go->AddComponent<engine::AudioSource>();
   own->playOnAwake = false;
   auto* storage = go->AddComponent<audioStorage>();
-  for (int i = 0; i < 6; ++i) storage->clips.push_back(ClipOf("r" + std::to_string(i), 0.5f));
+  for (int i = 0; i < 6; ++i) storage->clips.push_back(ClipOf(engine::Str("r", i), 0.5f));
   auto* a = go->AddComponent<audioController>();
   a->trainScript = loco;
   a->source = source;
