@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/driving/audio/BaseSoundPacks.h"
 #include "game/driving/audio/HonkXPSystem.h"
 #include "game/driving/audio/HornController.h"
 #include "game/driving/audio/HornsManager.h"
@@ -52,6 +53,8 @@ HornController* HornButton(GameObject* controls, const char* name, const char* c
 
 void RegisterRouteSounds() {
   AddRouteBuildStep("Sounds", [](RouteSceneObjects& o) {
+    // Before the loaders wake: they read the hand-off record in their Awake and OnCoachSpawn.
+    driving::FillBaseSoundPacks();
     GameObject::Create("TrackSoundManager")->AddComponent<TrackSoundManager>();
     auto* horns = GameObject::Create("HornsManager")->AddComponent<HornsManager>();
     Transform* controls = o.canvas ? o.canvas->transform()->Find("Controls") : nullptr;
