@@ -1,6 +1,8 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,49 @@ namespace engine {
 
 using PT = AnimatorControllerParameterType;
 
+float AnimationCurve::Evaluate(float time) const {
+  if (keys.empty()) return 0;
+  if (!(time > keys.front().time)) return keys.front().value;  // also NaN
+  if (time >= keys.back().time) return keys.back().value;
+  auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const Keyframe& k) { return t < k.time; });
+  const Keyframe& b = *next;
+  const Keyframe& a = *(next - 1);
+  float span = b.time - a.time;
+  if (span <= 0) return b.value;
+  float u = (time - a.time) / span;
+  if (smooth) u = u * u * (3 - 2 * u);
+  return a.value + (b.value - a.value) * u;
+}
+
+AnimationCurve AnimationCurve::Constant(float value) { return {{{0, value}}, false}; }
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) { return {{{t0, v0}, {t1, v1}}, false}; }
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) { return {{{t0, v0}, {t1, v1}}, true}; }
+
+namespace {
+AnimatedProperty LocalPositionAxis(const char* name, int axis) {
+  return {name, [axis](GameObject& go, float v) {
+            Vector3 p = go.transform()->localPosition();
+            (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
+            go.transform()->SetLocalPosition(p);
+          }};
+}
+}  // namespace
+
+AnimatedProperty AnimatedProperty::LocalPositionX() { return LocalPositionAxis("localPosition.x", 0); }
+AnimatedProperty AnimatedProperty::LocalPositionY() { return LocalPositionAxis("localPosition.y", 1); }
+AnimatedProperty AnimatedProperty::LocalPositionZ() { return LocalPositionAxis("localPosition.z", 2); }
+AnimatedProperty AnimatedProperty::LocalScale() {
+  return {"localScale", [](GameObject& go, float v) { go.transform()->SetLocalScale({v, v, v}); }};
+}
+
+AnimationClip& AnimationClip::Add(std::string path, AnimatedProperty property, AnimationCurve curve) {
+  bindings.push_back({std::move(path), std::move(property), std::move(curve)});
+  return *this;
+}
+
 void AnimatorController::AddParameter(const std::string& n, PT type, float defaultValue) {
   parameters.push_back({n, type, defaultValue});
 }
@@ -17,6 +62,15 @@ void AnimatorController::AddParameter(const std::string& n, PT type, float defau
 void AnimatorController::AddState(const std::string& n, float lengthSeconds, bool loop, float stateSpeed) {
   states.push_back({n, lengthSeconds, loop, stateSpeed});
   if (defaultState.empty()) defaultState = n;
+}
+
+bool AnimatorController::SetMotion(const std::string& stateName, AnimationClip motion) {
+  for (auto& s : states)
+    if (s.name == stateName) {
+      s.motion = std::move(motion);
+      return true;
+    }
+  return false;
 }
 
 const AnimatorState* AnimatorController::FindState(const std::string& n) const {
@@ -43,7 +97,10 @@ void Animator::Bind() const {
   params_ = std::move(fresh);
 }
 
-void Animator::Awake() { Bind(); }
+void Animator::Awake() {
+  Bind();
+  WritePose();
+}
 
 bool Animator::Set(const std::string& n, PT type, float value) {
   Bind();
@@ -89,6 +146,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
     }
   return info;
 }
+
+bool Animator::IsInTransition(int /*layer*/) const { return false; }
 
 void Animator::Play(const std::string& stateName, int /*layer*/, float normalizedTime) {
   Bind();
@@ -139,6 +198,21 @@ void Animator::Advance(float seconds) {
     state_ = t.to;
     normalizedTime_ = 0;
     break;
+  }
+  WritePose();
+}
+
+void Animator::WritePose() {
+  if (!bound_) return;
+  const AnimatorState* s = bound_->FindState(state_);
+  if (!s || s->motion.empty()) return;
+  // A zero-length state is over at once: it holds the end of its motion.
+  float t = s->length > 0 ? std::clamp(normalizedTime_, 0.0f, 1.0f) * s->length
+                          : std::numeric_limits<float>::infinity();
+  for (const auto& b : s->motion.bindings) {
+    if (!b.property.write) continue;
+    Transform* target = b.path.empty() ? transform() : transform()->Find(b.path);
+    if (target) b.property.write(*target->gameObject(), b.curve.Evaluate(t));
   }
 }
 

@@ -1,21 +1,28 @@
 // Animator: parameters (bool, int, float, trigger) driving a small state machine whose states
-// last a set time. The front end poses models from the current state and its normalized time.
+// last a set time, and whose states can carry a motion: curves that write float properties of
+// the animator's object or of objects below it (a panel's position, a group's alpha, a part's
+// local position). What the motion writes is what front ends draw; a state without a motion
+// only keeps time (a pantograph's rise still takes its animation time).
 //
 // Each Update (scaled time): the current state's time advances by
 // DeltaTime x animator speed x state speed; then at most one transition fires, the first in
 // the controller's list whose source is the current state (or any state, for transitions
 // with an empty `from` that do not lead to the current state), whose exit time has been
 // reached when it has one, and whose conditions all hold. The new state starts at normalized
-// time 0, and the triggers its conditions tested are consumed.
+// time 0, and the triggers its conditions tested are consumed. Last, the current state's
+// motion is sampled at its time (normalized time x length) and written. Transitions are
+// instant: there is no blending between two states' motions.
 //
-// A non-looping state's normalized time keeps counting past 1 (1 = played once); a looping
-// state's wraps back into 0..1.
+// A non-looping state's normalized time keeps counting past 1 (1 = played once) and its motion
+// holds its last pose; a looping state's wraps back into 0..1. Awake writes the pose of the
+// state the animator starts in, so a fresh copy is drawn posed before its first Update.
 //
 // Parameters the controller declares start at its defaults; setting a name it does not
 // declare logs a warning and changes nothing. An animator without a controller keeps any
 // parameter it is given, so scene data without animation clips still records its inputs.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,11 +49,58 @@ struct AnimatorTransition {
   float exitTime = 1.0f;  // normalized time of `from` from which the transition may fire
 };
 
+// --- Motions ---
+
+struct Keyframe {
+  float time = 0;  // seconds from the start of the state
+  float value = 0;
+};
+
+// Values over time: straight lines between keys, or easing in and out of each key when
+// `smooth`; held flat before the first key and after the last. No keys: 0.
+struct AnimationCurve {
+  std::vector<Keyframe> keys;  // in ascending time
+  bool smooth = false;
+
+  float Evaluate(float time) const;
+  static AnimationCurve Constant(float value);
+  static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+  static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
+};
+
+// One float property of an object that a motion writes. The writer is given the target object;
+// it does nothing when the object lacks what it writes (the UI properties live with the UI).
+struct AnimatedProperty {
+  std::string name;  // for reading scene data: "localPosition.y", "anchoredPosition.y", ...
+  std::function<void(GameObject&, float)> write;
+
+  static AnimatedProperty LocalPositionX();
+  static AnimatedProperty LocalPositionY();
+  static AnimatedProperty LocalPositionZ();
+  static AnimatedProperty LocalScale();  // uniform on all three axes
+};
+
+struct AnimationBinding {
+  std::string path;  // the object below the animator's ("Arm/Head"); empty for its own
+  AnimatedProperty property;
+  AnimationCurve curve;
+};
+
+// What a state plays. A binding whose object is missing is skipped.
+struct AnimationClip {
+  std::vector<AnimationBinding> bindings;
+  AnimationClip& Add(std::string path, AnimatedProperty property, AnimationCurve curve);
+  bool empty() const { return bindings.empty(); }
+};
+
+// --- State machine ---
+
 struct AnimatorState {
   std::string name;
   float length = 1.0f;  // seconds at speed 1
   bool loop = false;
   float speed = 1.0f;
+  AnimationClip motion;  // sampled over `length`
 };
 
 class AnimatorController {
@@ -57,6 +111,8 @@ class AnimatorController {
   // The first state added is the default state.
   void AddState(const std::string& name, float lengthSeconds, bool loop = false, float speed = 1.0f);
   void AddTransition(AnimatorTransition t) { transitions.push_back(std::move(t)); }
+  // Gives a state its motion; false (and nothing changes) for a state not added.
+  bool SetMotion(const std::string& stateName, AnimationClip motion);
 
   struct Parameter {
     std::string name;
@@ -97,10 +153,14 @@ class Animator : public Component {
   bool HasParameter(const std::string& name) const;
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
-  // Jumps to the named state at `normalizedTime`; an unknown state logs a warning.
+  // Always false: transitions are instant.
+  bool IsInTransition(int layer = 0) const;
+  // Jumps to the named state at `normalizedTime`; an unknown state logs a warning. The pose is
+  // written at the next Update (or Awake); a template can so start a state at its end.
   void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
 
-  // Advances by `seconds` of animation time (before the animator's speed is applied).
+  // Advances by `seconds` of animation time (before the animator's speed is applied), then
+  // writes the current state's pose.
   void Advance(float seconds);
 
   void Awake() override;
@@ -115,6 +175,7 @@ class Animator : public Component {
   bool Set(const std::string& name, AnimatorControllerParameterType type, float value);
   float Get(const std::string& name) const;
   bool Holds(const AnimatorCondition& c) const;
+  void WritePose();
 
   // Held, so a replaced controller cannot be mistaken for a new one at the same address.
   mutable std::shared_ptr<const AnimatorController> bound_;

@@ -36,13 +36,17 @@ class Resources {
   static bool IsRegistered(const std::string& name);
   // The template, or an empty Prefab for an unknown name.
   static Prefab Load(const std::string& name);
-  // Releases assets nothing references (assets are shared_ptr-counted, so this is a sweep of
-  // caches); awaitable, done in a later frame.
+  // Awaitable, done in the next frame, as the platform's asynchronous sweep is. It frees
+  // nothing itself: assets are shared_ptr-counted and freed the moment their last holder lets
+  // go, so an unreferenced one is already gone. The per-engine caches of synthesised sounds
+  // (built-in and train sounds) keep their clips for the engine's life: making them again
+  // costs more than keeping them.
   static std::shared_ptr<PendingOperation> UnloadUnusedAssets();
 };
 
 class GC {
  public:
+  // Does nothing: memory is returned as owners let go, with no collector to run.
   static void Collect();
 };
 

@@ -1,4 +1,4 @@
-// Animator parameters and state machine timing, stepped at 0.02 s.
+// Animator parameters, state machine timing and the poses its motions write, stepped at 0.02 s.
 #include <memory>
 #include <string>
 
@@ -28,6 +28,33 @@ std::shared_ptr<AnimatorController> Pantograph() {
   return c;
 }
 
+// Shut -> Opening (1 s) -> Open while "open" is set. Opening lifts the door 0 -> 2 and swings its
+// "Frame/Leaf" child out (scale 1 -> 0.5); a binding to an object that is not there is skipped.
+std::shared_ptr<AnimatorController> Door() {
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("open", PT::Bool);
+  c->AddState("Shut", 1, true);
+  c->AddState("Opening", 1);
+  c->AddState("Open", 1, true);
+  c->AddState("Stuck", 0.5f);  // no way out: its motion holds its last pose
+  AnimationClip shut, opening, open, stuck;
+  shut.Add("", AnimatedProperty::LocalPositionY(), AnimationCurve::Constant(0));
+  opening.Add("", AnimatedProperty::LocalPositionY(), AnimationCurve::Linear(0, 0, 1, 2))
+      .Add("Frame/Leaf", AnimatedProperty::LocalScale(), AnimationCurve::Linear(0, 1, 1, 0.5f))
+      .Add("Frame/Missing", AnimatedProperty::LocalPositionX(), AnimationCurve::Constant(9));
+  open.Add("", AnimatedProperty::LocalPositionY(), AnimationCurve::Constant(2));
+  stuck.Add("", AnimatedProperty::LocalPositionY(), AnimationCurve::Linear(0, 5, 0.5f, 7));
+  EXPECT_TRUE(c->SetMotion("Shut", std::move(shut)));
+  EXPECT_TRUE(c->SetMotion("Opening", std::move(opening)));
+  EXPECT_TRUE(c->SetMotion("Open", std::move(open)));
+  EXPECT_TRUE(c->SetMotion("Stuck", std::move(stuck)));
+  EXPECT_FALSE(c->SetMotion("Ajar", {}));
+  c->AddTransition({"Shut", "Opening", {{Mode::If, "open"}}});
+  c->AddTransition({"Opening", "Open", {}, true, 1.0f});
+  c->AddTransition({"", "Shut", {{Mode::IfNot, "open"}}});
+  return c;
+}
+
 class AnimatorTest : public testing_support::EngineTest {
  protected:
   Animator* Make(std::shared_ptr<AnimatorController> c) {
@@ -36,6 +63,15 @@ class AnimatorTest : public testing_support::EngineTest {
     return a;
   }
   std::string State(const Animator* a) { return a->GetCurrentAnimatorStateInfo().name; }
+  // A door with its leaf two levels down, for the motion bindings' paths.
+  Animator* MakeDoor() {
+    auto* a = Make(Door());
+    auto* frame = GameObject::Create("Frame", a->transform());
+    GameObject::Create("Leaf", frame->transform());
+    return a;
+  }
+  static float Y(const Animator* a) { return a->transform()->localPosition().y; }
+  static float LeafScale(const Animator* a) { return a->transform()->Find("Frame/Leaf")->localScale().x; }
 };
 
 TEST_F(AnimatorTest, PantographRisingTakesItsAnimationTime) {
@@ -162,6 +198,85 @@ TEST_F(AnimatorTest, ChangingTheControllerStartsItAfresh) {
   a->runtimeAnimatorController = Pantograph();
   EXPECT_EQ(State(a), "Down");
   EXPECT_FALSE(a->GetBool("pantoUp"));
+}
+
+TEST_F(AnimatorTest, MotionWritesTheCurrentStatesPoseAsTimePasses) {
+  auto* a = MakeDoor();
+  a->transform()->SetLocalPosition({0, 3, 0});
+  Step();
+  EXPECT_FLOAT_EQ(Y(a), 0.0f);  // the resting state's pose replaces the scene's
+  a->SetBool("open", true);
+  Step();  // Opening starts at its first pose in the frame it is entered
+  EXPECT_FLOAT_EQ(Y(a), 0.0f);
+  EXPECT_FLOAT_EQ(LeafScale(a), 1.0f);
+  RunFor(0.5);
+  EXPECT_NEAR(Y(a), 1.0f, 0.03f);
+  EXPECT_NEAR(LeafScale(a), 0.75f, 0.01f);
+  EXPECT_FLOAT_EQ(a->transform()->localPosition().x, 0.0f);  // nothing called Frame/Missing
+  RunFor(0.52);
+  EXPECT_EQ(State(a), "Open");
+  EXPECT_FLOAT_EQ(Y(a), 2.0f);
+  EXPECT_FLOAT_EQ(LeafScale(a), 0.5f);  // a state without that binding leaves it where it was
+  a->SetBool("open", false);
+  Step();
+  EXPECT_FLOAT_EQ(Y(a), 0.0f);
+
+  // A non-looping state that runs past its end holds its last pose.
+  a->SetBool("open", true);  // keeps the any-state way back to Shut closed
+  a->Play("Stuck");
+  RunFor(2.0);
+  EXPECT_FLOAT_EQ(Y(a), 7.0f);
+  EXPECT_FALSE(a->IsInTransition(0));
+}
+
+TEST_F(AnimatorTest, LoopingMotionWrapsAndAStoppedAnimatorHoldsItsPose) {
+  auto c = std::make_shared<AnimatorController>();
+  c->AddState("Sway", 1, true);
+  AnimationClip sway;
+  sway.Add("", AnimatedProperty::LocalPositionX(), AnimationCurve::Linear(0, 0, 1, 1));
+  c->SetMotion("Sway", std::move(sway));
+  auto* a = Make(c);
+  RunFor(1.25);
+  EXPECT_NEAR(a->transform()->localPosition().x, 0.25f, 0.03f);
+  a->speed = 0;
+  float held = a->transform()->localPosition().x;
+  RunFor(0.5);
+  EXPECT_FLOAT_EQ(a->transform()->localPosition().x, held);
+}
+
+TEST_F(AnimatorTest, AwakeWritesThePoseOfTheStateItStartsIn) {
+  // As a template does: the animator is set up while its object sleeps, and starts at the end
+  // of a state; the pose is there before the first Update.
+  auto* go = GameObject::Create("Door");
+  go->SetActive(false);
+  auto* a = go->AddComponent<Animator>();
+  a->runtimeAnimatorController = Door();
+  a->Play("Opening", 0, 1.0f);
+  go->SetActive(true);
+  EXPECT_FLOAT_EQ(Y(a), 2.0f);
+}
+
+TEST(AnimationCurveTest, Evaluate) {
+  const AnimationCurve line = AnimationCurve::Linear(1, 10, 3, 20);
+  const AnimationCurve eased = AnimationCurve::EaseInOut(0, 0, 1, 1);
+  const AnimationCurve steps{{{0, 0}, {1, 4}, {1, 8}, {2, 8}}, false};
+  struct Case {
+    const char* name;
+    const AnimationCurve* curve;
+    float time;
+    float value;
+  };
+  const AnimationCurve none;
+  const Case cases[] = {
+      {"before the first key", &line, 0, 10},
+      {"on a line", &line, 2, 15},
+      {"after the last key", &line, 9, 20},
+      {"eased start is slow", &eased, 0.25f, 0.15625f},
+      {"eased middle", &eased, 0.5f, 0.5f},
+      {"two keys at one time jump", &steps, 1.5f, 8},
+      {"no keys", &none, 1, 0},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(c.curve->Evaluate(c.time), c.value) << c.name;
 }
 
 }  // namespace

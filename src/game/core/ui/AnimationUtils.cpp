@@ -1,25 +1,37 @@
 #include "game/core/ui/AnimationUtils.h"
 
 #include "engine/core/Application.h"
+#include "engine/ui/Canvas.h"
 #include "kits/tween/Shortcuts.h"
 
 using namespace engine;
 
 namespace kestovarstudio::Utils::Animation {
 
-namespace {
-float ScreenHeight() { return static_cast<float>(Screen::height()); }
-}  // namespace
+float AnimationUtils::ScreenHeightInLocalUnits(const RectTransform* panel) {
+  float pixels = static_cast<float>(Screen::height());
+  if (!panel) return pixels;
+  // Canvas units are not pixels once the canvas is scaled to a screen other than 1920x1080:
+  // measure how many pixels one local unit of the parent covers.
+  float pixelsPerUnit = 0;
+  if (auto* parent = dynamic_cast<const RectTransform*>(panel->parent())) {
+    Vector2 d = parent->LocalToScreen({0, 1}) - parent->LocalToScreen({0, 0});
+    pixelsPerUnit = d.magnitude();
+  } else if (Canvas* c = panel->canvas()) {
+    pixelsPerUnit = c->scaleFactor();
+  }
+  return pixelsPerUnit > 0 ? pixels / pixelsPerUnit : pixels;
+}
 
 void AnimationUtils::OpenPopupInVertical(RectTransform* panel, tween::Ease ease, Callback OnComplete, float time) {
   if (!panel) return;
-  panel->SetLocalPosition({0, -ScreenHeight(), 0});
+  panel->SetLocalPosition({0, -ScreenHeightInLocalUnits(panel), 0});
   tween::LocalMoveY(panel, 0.0f, time).SetEase(ease).OnComplete(std::move(OnComplete));
 }
 
 void AnimationUtils::ClosePopupInVerticle(RectTransform* panel, tween::Ease ease, Callback OnPopupClosed, float time) {
   if (!panel) return;
-  tween::LocalMoveY(panel, -ScreenHeight(), time).SetEase(ease).OnComplete(std::move(OnPopupClosed));
+  tween::LocalMoveY(panel, -ScreenHeightInLocalUnits(panel), time).SetEase(ease).OnComplete(std::move(OnPopupClosed));
 }
 
 void AnimationUtils::ScaleIn(RectTransform* panel, tween::Ease ease, Callback OnComplete, float time,

@@ -22,11 +22,16 @@ using Callback = std::function<void()>;
 
 class AnimationUtils {
  public:
-  // Puts the panel at local (0, -screen height in pixels, 0), then moves its local y to 0.
-  // Scaled. Nothing happens for an absent panel.
+  // Puts the panel one screen height below its resting place, at local (0, -screen height, 0),
+  // then moves its local y to 0. Scaled. Nothing happens for an absent panel. The screen
+  // height is measured in the panel's local units (ScreenHeightInLocalUnits), so the panel
+  // starts and ends wholly below the screen at any screen size.
   static void OpenPopupInVertical(engine::RectTransform* panel, tween::Ease ease, Callback OnComplete, float time);
-  // Moves the panel's local y to -screen height in pixels (x and z stay). Scaled.
+  // Moves the panel's local y to -screen height (x and z stay). Scaled.
   static void ClosePopupInVerticle(engine::RectTransform* panel, tween::Ease ease, Callback OnPopupClosed, float time);
+  // The screen's height in the units of the panel's local position: screen pixels over the
+  // pixels one unit of its parent spans (canvas units on a root canvas; 1080 at 1920x1080).
+  static float ScreenHeightInLocalUnits(const engine::RectTransform* panel);
   static void ScaleIn(engine::RectTransform* panel, tween::Ease ease, Callback OnComplete, float time,
                       bool timeIndependent);
   static void ScaleOut(engine::RectTransform* panel, tween::Ease ease, Callback OnComplete, float time,

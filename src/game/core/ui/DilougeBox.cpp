@@ -30,6 +30,7 @@ void DilougeBoxUi::Show(const std::string& headingText, const std::string& descr
                         std::function<void()> OnPrimaryBtnClick, std::function<void()> OnSecondaryBtnClick,
                         bool cancleBtnRequired) {
   ++shown_;
+  closed_ = false;
   if (heading) heading->text = headingText;
   if (description) description->text = descriptionText;
   if (primaryButtonText) primaryButtonText->text = primaryText;
@@ -59,10 +60,18 @@ void DilougeBoxUi::Dismis() {
       popup.get(), tween::Ease::OutExpo,
       [self] {
         if (!self) return;
+        self->closed_ = true;
         if (self->Background) self->Background->SetActive(false);
         if (self->uiCanvasGraphicRaycaster) self->uiCanvasGraphicRaycaster->SetEnabled(false);
       },
       kSlideSeconds);
+}
+
+void DilougeBoxUi::LateUpdate() {
+  if (!closed_ || !popup || tween::IsTweening(popup.get())) return;
+  Vector3 p = popup->localPosition();
+  float below = -AnimationUtils::ScreenHeightInLocalUnits(popup.get());
+  if (p.y != below) popup->SetLocalPosition({p.x, below, p.z});
 }
 
 void DilougeBoxUi::OnDestroy() {

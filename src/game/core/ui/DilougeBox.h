@@ -39,6 +39,8 @@ class DilougeBoxUi : public engine::Component {
   // goes off. The panel stays active, off screen.
   void Dismis();
 
+  // A closed panel stays one screen height below its place when the screen is resized.
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -46,6 +48,7 @@ class DilougeBoxUi : public engine::Component {
   // box again (a follow-up dialog), the new dialog stays up.
   void Bind(engine::Button* button, std::function<void()> action);
   long long shown_ = 0;  // counts Show calls
+  bool closed_ = false;  // the close slide has ended
 };
 
 class DilougeBox {

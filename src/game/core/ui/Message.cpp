@@ -1,5 +1,9 @@
 #include "game/core/ui/Message.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
 #include "game/core/ui/Popup.h"
 #include "kits/haptics/Haptics.h"
 
@@ -30,10 +34,14 @@ Routine Message::ShowBanner(float duration) {
   // The animator takes "Show" false in its next Update, which runs before this loop first
   // checks, so the check sees the hide state rather than the finished show state. (A plain
   // loop rather than WaitUntil with a capturing lambda: GCC 12 destroys such a temporary twice
-  // in a coroutine.)
+  // in a coroutine.) An animator that cannot play its hide out (its object switched off, a
+  // looping hide state) is given up on after the hide's length and a second more, so the
+  // banner and every queued message are not held for good.
+  float waited = 0;
   do {
     co_await NextFrame{};
-  } while (!HideAnimationDone());
+    waited += engine::Time::DeltaTime();
+  } while (!HideAnimationDone() && waited < HideWaitLimit());
 
   if (graphicRaycaster) graphicRaycaster->SetEnabled(false);
   isShowing = false;
@@ -46,8 +54,13 @@ Routine Message::ShowBanner(float duration) {
 
 bool Message::HideAnimationDone() const {
   if (!messageAnimator) return true;  // no animator: nothing to wait for
-  // Transitions are instant here, so the current state is never mid-transition.
-  return messageAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.0f;
+  return messageAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.0f &&
+         !messageAnimator->IsInTransition(0);
+}
+
+float Message::HideWaitLimit() const {
+  float length = messageAnimator ? messageAnimator->GetCurrentAnimatorStateInfo(0).length : 0.0f;
+  return std::max(length, kHideSeconds) + 1.0f;
 }
 
 void Message::OnDestroy() {

@@ -49,4 +49,5 @@ class Message : public BasePopup {
   void ShowMessage(const std::string& heading, const std::string& desc, float duration);
   engine::Routine ShowBanner(float duration);
   bool HideAnimationDone() const;
+  float HideWaitLimit() const;  // seconds of game time
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +19,7 @@
 #include "game/core/ui/DilougeBox.h"
 #include "game/core/ui/Message.h"
 #include "game/core/ui/ProgressDilouge.h"
+#include "game/core/ui/UiAnimatedProperties.h"
 
 using namespace engine;
 
@@ -123,9 +125,16 @@ GameObject* BuildProgressDilouge() {
   return root;
 }
 
-// The message banner: a strip at the top that its animator slides in ("Show" true) and out.
-// The hide state plays out once and stays, so its normalized time reaches 1.
+// The message banner: a strip hanging from the top edge of the screen, which its animator
+// slides down and fades in ("Show" true) and slides back up above the edge and fades out. Its
+// top is anchored to the canvas's top, so "hidden" is off screen at every screen size. The
+// hide state plays out once and holds, so its normalized time reaches 1; the banner starts at
+// the end of it.
 GameObject* BuildMessage() {
+  constexpr float kBannerHeight = 200;
+  constexpr float kShownY = 0;                      // top edge on the screen's top edge
+  constexpr float kHiddenY = kBannerHeight + 20;    // wholly above the screen
+  constexpr float kShowSeconds = 0.5f;
   GameObject* root = MakeCanvas("Message", 250);
   auto* raycaster = root->AddComponent<GraphicRaycaster>();
   raycaster->SetEnabled(false);
@@ -133,16 +142,29 @@ GameObject* BuildMessage() {
   sfx->playOnAwake = false;
   sfx->clip = BuiltInSounds::Get("MessageAlert");
 
-  GameObject* banner = MakePanel("Banner", root->transform(), {1200, 200}, {0, 440}, kPanel);
+  GameObject* banner = MakePanel("Banner", root->transform(), {1200, kBannerHeight}, {0, kHiddenY}, kPanel);
+  Rt(banner)->SetAnchors({0.5f, 1}, {0.5f, 1});
+  Rt(banner)->SetPivot({0.5f, 1});
+  Rt(banner)->SetAnchoredPosition({0, kHiddenY});
+  banner->AddComponent<CanvasGroup>()->alpha = 0;
   auto* animator = banner->AddComponent<Animator>();
   auto controller = std::make_shared<AnimatorController>();
   controller->name = "MessageBanner";
   controller->AddParameter("Show", AnimatorControllerParameterType::Bool, 0);
   controller->AddState("Hide", Message::kHideSeconds);
-  controller->AddState("Show", 0.5f);
+  controller->AddState("Show", kShowSeconds);
+  AnimationClip show, hide;
+  show.Add("", UiProperties::AnchoredPositionY(), AnimationCurve::EaseInOut(0, kHiddenY, kShowSeconds, kShownY))
+      .Add("", UiProperties::CanvasGroupAlpha(), AnimationCurve::Linear(0, 0, kShowSeconds * 0.6f, 1));
+  hide.Add("", UiProperties::AnchoredPositionY(), AnimationCurve::EaseInOut(0, kShownY, Message::kHideSeconds, kHiddenY))
+      .Add("", UiProperties::CanvasGroupAlpha(),
+           AnimationCurve::Linear(Message::kHideSeconds * 0.4f, 1, Message::kHideSeconds, 0));
+  controller->SetMotion("Show", std::move(show));
+  controller->SetMotion("Hide", std::move(hide));
   controller->AddTransition({"Hide", "Show", {{AnimatorCondition::Mode::If, "Show", 0}}});
   controller->AddTransition({"Show", "Hide", {{AnimatorCondition::Mode::IfNot, "Show", 0}}});
   animator->runtimeAnimatorController = controller;
+  animator->Play("Hide", 0, 1.0f);
 
   auto* m = root->AddComponent<Message>();
   m->alertHeading = MakeText("Heading", banner->transform(), {1100, 70}, {0, 45}, 44);

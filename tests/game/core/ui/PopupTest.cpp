@@ -71,13 +71,18 @@ TEST_F(PopupTest, SameObjectPerSceneAndSetUpOnEveryRequest) {
 }
 
 TEST_F(PopupTest, NewSceneGetsAFreshCopy) {
-  PopupA* first = Popup<PopupA>::Setup();
+  // The freed copy's memory may well hold the new one: compare handles and instance ids,
+  // which are never reused, rather than addresses.
+  Ref<PopupA> first = Popup<PopupA>::Setup();
+  ASSERT_TRUE(first);
+  const long long firstId = first->GetInstanceID();
   SceneManager::LoadScene("Two");
   Step();
+  EXPECT_FALSE(first);
   EXPECT_FALSE(Popup<PopupA>::isLoaded);
   PopupA* second = Popup<PopupA>::Setup();
   ASSERT_TRUE(second);
-  EXPECT_NE(second, first);
+  EXPECT_NE(second->GetInstanceID(), firstId);
   EXPECT_EQ(second->setUps, 1);
   EXPECT_EQ(second->gameObject()->scene(), SceneManager::activeScene());
 }

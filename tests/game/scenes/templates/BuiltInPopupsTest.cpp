@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "game/core/ui/DilougeBox.h"
 #include "game/core/ui/Message.h"
 #include "game/core/ui/Popup.h"
@@ -27,6 +29,13 @@ constexpr const char* kPrimary = "[DilougeBox]/Popup/PrimaryButton";
 constexpr const char* kSecondary = "[DilougeBox]/Popup/SecondaryButton";
 constexpr const char* kClose = "[DilougeBox]/Popup/CloseButton";
 
+// The sizes the slides and the banner are checked at: the reference, a smaller screen of the
+// same shape, a squarer one and a phone held upright.
+struct ScreenSize {
+  int w, h;
+};
+constexpr ScreenSize kScreens[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {1080, 2400}};
+
 class BuiltInPopupsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
@@ -42,8 +51,16 @@ class BuiltInPopupsTest : public testing_support::EngineTest {
   void TearDown() override {
     Popup<Message>::Reset();
     Popup<ProgressDilouge>::Reset();
+    Screen::SetResolution(1920, 1080);
   }
   DilougeBoxUi* Box() { return DilougeBox::dilougeBoxUi.get(); }
+  // The top edge of the dialog's panel in screen pixels (0 is the screen's bottom edge).
+  float PanelTopOnScreen() {
+    Rect r = Box()->popup->screenRect();
+    return r.y + r.height;
+  }
+  // The banner's backdrop, which the front ends draw with every group alpha above it.
+  static Image* BannerImage(Message* m) { return m->messageAnimator->GetComponent<Image>(); }
   float PanelY() { return Box()->popup->localPosition().y; }
   bool Up() {
     return Box()->Background->activeSelf() && Box()->uiCanvasGraphicRaycaster->enabled() && PanelY() == 0.0f;
@@ -53,15 +70,18 @@ class BuiltInPopupsTest : public testing_support::EngineTest {
   template <class T>
   void ExpectFreshCopyAfterSceneChange(const char* otherScene) {
     SCOPED_TRACE(T::kTemplateName);
-    T* first = Popup<T>::Setup();
+    // The new copy may sit at the freed one's address: compare ids, which are never reused.
+    Ref<T> first = Popup<T>::Setup();
     ASSERT_TRUE(first);
+    const long long firstId = first->GetInstanceID();
     SceneManager::LoadScene(otherScene);
     Step();
+    EXPECT_FALSE(first);
     EXPECT_FALSE(Popup<T>::isLoaded);
     EXPECT_FALSE(Popup<T>::instance);
     T* second = Popup<T>::Setup();
     ASSERT_TRUE(second);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second->GetInstanceID(), firstId);
     EXPECT_EQ(second->gameObject()->name, T::kTemplateName);
     EXPECT_EQ(FindObjectsOfType<T>().size(), 1u);
   }
@@ -175,15 +195,17 @@ TEST_F(BuiltInPopupsTest, DismisWithoutABoxDoesNothingAndEachSceneGetsItsOwn) {
   EXPECT_EQ(GameObject::Find("[DilougeBox]"), nullptr);
 
   DilougeBox::Show("A", "a", "OK");
-  DilougeBoxUi* first = Box();
+  Ref<DilougeBoxUi> first = Box();
+  const long long firstId = first->GetInstanceID();
   SceneManager::LoadScene("Other");
   Step();
+  EXPECT_FALSE(first);
   EXPECT_FALSE(DilougeBox::isLoaded);
   DilougeBox::Dismis();  // nothing loaded in this scene: nothing happens
   EXPECT_EQ(GameObject::Find("[DilougeBox]"), nullptr);
   DilougeBox::Show("B", "b", "OK");
   ASSERT_TRUE(Box());
-  EXPECT_NE(Box(), first);
+  EXPECT_NE(Box()->GetInstanceID(), firstId);
 }
 
 TEST_F(BuiltInPopupsTest, ProgressPopupShowsAndCloses) {
@@ -232,16 +254,81 @@ TEST_F(BuiltInPopupsTest, MessagesShowOneAfterAnotherInArrivalOrder) {
   EXPECT_EQ(haptics::Haptics::Count(haptics::HapticType::Success), 3);
 }
 
-TEST_F(BuiltInPopupsTest, MessageBannerPlaysItsSoundAndAnimates) {
+TEST_F(BuiltInPopupsTest, MessageBannerPlaysItsSoundAndSlidesAway) {
   Message* m = Popup<Message>::Setup();
+  Image* banner = BannerImage(m);
   m->Show("Signal", "passed", 1.0f);
   EXPECT_TRUE(m->alertSfx->isPlaying());
   EXPECT_TRUE(m->messageAnimator->GetBool("Show"));
   RunFor(0.6);
-  EXPECT_EQ(m->messageAnimator->GetCurrentAnimatorStateInfo().name, "Show");
-  RunFor(0.6);
-  EXPECT_EQ(m->messageAnimator->GetCurrentAnimatorStateInfo().name, "Hide");
+  EXPECT_FLOAT_EQ(banner->drawColor().a, 1.0f);
+  Rect shown = banner->rectTransform()->screenRect();
+  RunFor(0.4 + Message::kHideSeconds / 2);  // half way through the hide
+  Rect leaving = banner->rectTransform()->screenRect();
+  EXPECT_GT(leaving.y, shown.y + 1);
+  EXPECT_LT(leaving.y, 1080.0f);
   EXPECT_TRUE(m->isShowing);  // still hiding
+}
+
+TEST_F(BuiltInPopupsTest, BannerIsDrawnOnlyWhileAMessageShowsAtEverySize) {
+  for (const ScreenSize& size : kScreens) {
+    SCOPED_TRACE(Str(size.w, "x", size.h));
+    Screen::SetResolution(size.w, size.h);
+    const float top = static_cast<float>(size.h);
+    Message* m = Popup<Message>::Setup();
+    ASSERT_TRUE(m);
+    Image* banner = BannerImage(m);
+    auto hidden = [&] {
+      return banner->drawColor().a == 0.0f && banner->rectTransform()->screenRect().y >= top;
+    };
+    Step();
+    EXPECT_TRUE(hidden()) << "before any message";
+
+    m->Show("Signal", "passed at green", 1.0f);
+    RunFor(0.52);
+    Rect r = banner->rectTransform()->screenRect();
+    EXPECT_FLOAT_EQ(banner->drawColor().a, 1.0f);
+    EXPECT_NEAR(r.y + r.height, top, 1.0f);  // hangs from the top edge
+    EXPECT_GT(r.y, 0.0f);
+
+    ASSERT_TRUE(RunUntil([&] { return !m->isShowing; }, 1.6));
+    EXPECT_TRUE(hidden()) << "once the message has gone";
+    RunFor(5.0);
+    EXPECT_TRUE(hidden()) << "for the rest of the drive";
+    Destroy(m->gameObject());
+    Step();
+  }
+}
+
+TEST_F(BuiltInPopupsTest, DialogSlidesWhollyOnAndOffTheScreenAtEverySize) {
+  for (const ScreenSize& size : kScreens) {
+    SCOPED_TRACE(Str(size.w, "x", size.h));
+    Screen::SetResolution(size.w, size.h);
+    DilougeBox::Show("Route", "Download this route?", "OK");
+    EXPECT_LE(PanelTopOnScreen(), 0.0f) << "starts below the screen";
+    RunFor(0.52);
+    Rect up = Box()->popup->screenRect();
+    EXPECT_NEAR(up.y + up.height / 2, size.h / 2.0f, 1.0f);
+    DilougeBox::Dismis();
+    RunFor(0.52);
+    EXPECT_FALSE(Box()->Background->activeSelf());
+    EXPECT_LE(PanelTopOnScreen(), 0.0f) << "closed";
+  }
+}
+
+TEST_F(BuiltInPopupsTest, ClosedDialogStaysOffScreenWhenTheScreenIsResized) {
+  Screen::SetResolution(1280, 720);
+  DilougeBox::Show("Route", "Download this route?", "OK");
+  RunFor(0.52);
+  DilougeBox::Dismis();
+  RunFor(0.52);
+  Screen::SetResolution(1080, 2400);  // turned upright: a much taller canvas
+  Step();
+  EXPECT_LE(PanelTopOnScreen(), 0.0f);
+  DilougeBox::Show("Route", "Download this route?", "OK");
+  RunFor(0.52);
+  Rect up = Box()->popup->screenRect();
+  EXPECT_NEAR(up.y + up.height / 2, 1200.0f, 1.0f);
 }
 
 TEST_F(BuiltInPopupsTest, PopupsForgetTheirCopyWithTheScene) {
@@ -264,6 +351,20 @@ TEST_F(BuiltInPopupsTest, BannerWaitsInGameTimeAndNeverOnAMissingAnimator) {
   ASSERT_TRUE(RunUntil([&] { return m->alertHeading->text == "Horn"; }, 1.2));
   ASSERT_TRUE(RunUntil([&] { return !m->isShowing; }, 1.2));
   EXPECT_FALSE(m->graphicRaycaster->enabled());
+}
+
+TEST_F(BuiltInPopupsTest, BannerGivesUpOnAnAnimatorThatCannotPlayItsHideOut) {
+  Message* m = Popup<Message>::Setup();
+  // A hide state that loops wraps its time, so it never reports having played out.
+  auto looping = std::make_shared<AnimatorController>(*m->messageAnimator->runtimeAnimatorController);
+  for (AnimatorState& state : looping->states)
+    if (state.name == "Hide") state.loop = true;
+  m->messageAnimator->runtimeAnimatorController = looping;
+  m->Show("Signal", "passed", 1.0f);
+  m->Show("Horn", "sound the horn", 1.0f);
+  RunFor(2.0);
+  EXPECT_EQ(m->alertHeading->text, "Signal");  // the hide is still given its time
+  ASSERT_TRUE(RunUntil([&] { return m->alertHeading->text == "Horn"; }, 1.0));
 }
 
 TEST_F(BuiltInPopupsTest, ToastPassesTheDurationCode) {
