@@ -1,10 +1,14 @@
 #include "engine/net/ContentServer.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -16,7 +20,19 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
+// The cap holds on the body as the handler sees it: after chunked framing and content
+// decoding, so neither a chunked nor a gzip body gets past it.
 constexpr std::size_t kMaxPostBytes = 1 << 20;
+// A worker serves one connection at a time; enough of them that a few slow clients leave
+// room for everyone else.
+constexpr std::size_t kWorkers = 32;
+// Seconds a client may stay silent within a request, and the whole time a request body or a
+// response may take. The game's client is on the same machine: anything slower is stuck.
+constexpr time_t kSilentSeconds = 2;
+constexpr auto kBodyTime = std::chrono::seconds(10);
+constexpr auto kResponseTime = std::chrono::seconds(120);
 
 const char* ContentType(const fs::path& p) {
   std::string ext = p.extension().string();
@@ -38,6 +54,46 @@ std::string UtcNowText() {
   return buf;
 }
 
+// Appends one line with a single write on a file opened for appending, so lines from two
+// servers (or two threads) on one folder never interleave.
+bool AppendLine(const fs::path& file, std::string line, std::string* error) {
+  line += '\n';
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  ssize_t n;
+  do {
+    n = ::write(fd, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) *error = std::strerror(errno);
+  else if (static_cast<std::size_t>(n) != line.size()) *error = "short write (" + std::to_string(n) + " bytes)";
+  const bool closed = ::close(fd) == 0;
+  if (!closed && error->empty()) *error = std::strerror(errno);
+  return n >= 0 && static_cast<std::size_t>(n) == line.size() && closed;
+}
+
+nlohmann::ordered_json FormFields(const std::string& b) {
+  nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+  size_t i = 0;
+  while (i < b.size()) {
+    size_t j = b.find('&', i);
+    if (j == std::string::npos) j = b.size();
+    std::string pair = b.substr(i, j - i);
+    i = j + 1;
+    if (pair.empty()) continue;
+    size_t eq = pair.find('=');
+    std::string key = httplib::detail::decode_url(pair.substr(0, eq), true);
+    std::string value = eq == std::string::npos ? std::string() : httplib::detail::decode_url(pair.substr(eq + 1), true);
+    fields[key] = value;
+  }
+  return fields;
+}
+
+// What a POST body read came to.
+enum class BodyRead { Complete, TooLarge, TooSlow, Broken };
+
 bool IsUnder(const fs::path& root, const fs::path& p) {
   auto r = root.begin(), re = root.end();
   auto i = p.begin(), ie = p.end();
@@ -53,7 +109,6 @@ struct ContentServer::Impl {
   httplib::Server server;
   std::thread thread;
   int port = 0;
-  std::mutex logMutex;
 };
 
 ContentServer::ContentServer(fs::path contentDir) : root_(std::move(contentDir)) {}
@@ -99,12 +154,18 @@ bool ContentServer::Start(int port, std::string* error) {
   Impl* self = impl.get();
   fs::path root = root_;
   impl->server.set_payload_max_length(kMaxPostBytes);
+  impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  impl->server.set_read_timeout(kSilentSeconds, 0);
+  impl->server.set_write_timeout(kSilentSeconds, 0);
+  // One request per connection: a refused body is never read to its end, and its rest must not
+  // be taken for a next request. The game's client is on loopback, so this costs nothing.
+  impl->server.set_keep_alive_max_count(1);
   // Address reuse only: with port sharing a second server on a busy port would start silently.
   impl->server.set_socket_options([](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
   });
-  // Idle client connections hold a worker; keep that short so stopping is quick.
+  // A connection that sends nothing holds a worker; keep that short so stopping is quick.
   impl->server.set_keep_alive_timeout(1);
 
   impl->server.Get(".*", [root](const httplib::Request& req, httplib::Response& res) {
@@ -130,9 +191,11 @@ bool ContentServer::Start(int port, std::string* error) {
       return;
     }
     res.status = 200;
+    const auto deadline = Clock::now() + kResponseTime;
     res.set_content_provider(
         static_cast<size_t>(size), ContentType(file),
-        [in](size_t offset, size_t length, httplib::DataSink& sink) {
+        [in, deadline](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (Clock::now() > deadline) return false;
           static thread_local std::vector<char> buf(1 << 18);
           in->seekg(static_cast<std::streamoff>(offset));
           size_t n = std::min(length, buf.size());
@@ -143,35 +206,69 @@ bool ContentServer::Start(int port, std::string* error) {
         });
   });
 
-  impl->server.Post(".*", [root, self](const httplib::Request& req, httplib::Response& res) {
+  impl->server.Post(".*", [root](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
     fs::path target = Resolve(root, req.path);
     if (target.empty()) {
       Debug::LogWarning(Str("[ContentServer] Refused path ", req.path));
       res.status = 404;
       return;
     }
+    // Read within the cap and the time, whatever the framing; httplib hands over the decoded bytes.
+    const auto deadline = Clock::now() + kBodyTime;
+    std::size_t total = 0;
+    BodyRead outcome = BodyRead::Complete;
+    auto within = [&](std::size_t n) {
+      if (n > kMaxPostBytes - total) outcome = BodyRead::TooLarge;
+      else if (Clock::now() > deadline) outcome = BodyRead::TooSlow;
+      else total += n;
+      return outcome == BodyRead::Complete;
+    };
+    std::string body;
+    nlohmann::ordered_json parts = nlohmann::ordered_json::object();
+    bool read;
+    if (req.is_multipart_form_data()) {
+      std::string partName;
+      read = reader(
+          [&](const httplib::MultipartFormData& part) {
+            partName = part.name;
+            parts[partName] = "";
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            if (!within(n)) return false;
+            parts[partName].get_ref<std::string&>().append(data, n);
+            return true;
+          });
+    } else {
+      read = reader([&](const char* data, size_t n) {
+        if (!within(n)) return false;
+        body.append(data, n);
+        return true;
+      });
+    }
+    if (!read && outcome == BodyRead::Complete) outcome = BodyRead::Broken;
+    if (outcome != BodyRead::Complete) {
+      const bool large = outcome == BodyRead::TooLarge || res.status == 413;
+      Debug::LogWarning(Str("[ContentServer] Refused POST to ", req.path, ": ",
+                            large ? "body over " + std::to_string(kMaxPostBytes) + " bytes"
+                            : outcome == BodyRead::TooSlow ? std::string("body too slow")
+                                                            : std::string("body unreadable")));
+      // A broken body keeps the reader's status when it set one.
+      res.status = large ? 413 : outcome == BodyRead::TooSlow ? 408 : res.status >= 400 ? res.status : 400;
+      return;
+    }
+
     nlohmann::ordered_json line;
     line["time"] = UtcNowText();
     line["path"] = req.path;
     std::string type = req.get_header_value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
-      nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-      size_t i = 0;
-      const std::string& b = req.body;
-      while (i < b.size()) {
-        size_t j = b.find('&', i);
-        if (j == std::string::npos) j = b.size();
-        std::string pair = b.substr(i, j - i);
-        i = j + 1;
-        if (pair.empty()) continue;
-        size_t eq = pair.find('=');
-        std::string key = httplib::detail::decode_url(pair.substr(0, eq), true);
-        std::string value = eq == std::string::npos ? std::string() : httplib::detail::decode_url(pair.substr(eq + 1), true);
-        fields[key] = value;
-      }
-      line["fields"] = std::move(fields);
+      line["fields"] = FormFields(body);
+    } else if (req.is_multipart_form_data()) {
+      line["fields"] = std::move(parts);
     } else {
-      line["body"] = req.body;
+      line["body"] = std::move(body);
     }
     std::string text;
     try {
@@ -180,15 +277,12 @@ bool ContentServer::Start(int port, std::string* error) {
       res.status = 400;
       return;
     }
-    {
-      std::lock_guard<std::mutex> lock(self->logMutex);
-      std::ofstream out(root / kPostLogName, std::ios::app | std::ios::binary);
-      out << text << '\n';
-      if (!out) {
-        Debug::LogError(Str("[ContentServer] Cannot write ", (root / kPostLogName).string()));
-        res.status = 500;
-        return;
-      }
+    const fs::path logFile = root / kPostLogName;
+    std::string error;
+    if (!AppendLine(logFile, std::move(text), &error)) {
+      Debug::LogError(Str("[ContentServer] Cannot write ", logFile.string(), ": ", error));
+      res.status = 500;
+      return;
     }
     res.status = 200;
     res.set_content("OK", "text/plain");

@@ -3,8 +3,14 @@
 // KVR/LocomotiveApi.php; the query is ignored). A form POST to any path is appended as one JSON
 // line to the file "posts.jsonl" in the content folder:
 //   {"time":"2026-01-01T00:00:00Z","path":"/KVR/TnvVornexReview.php","fields":{"k":"v",...}}
+// ("fields" for a url-encoded or multipart form, else "body" with the text). Each line is one
+// append of its own, so servers sharing a folder never interleave lines. A POST body is capped
+// at 1 MiB as it arrives decoded, whatever its framing (length, chunked, gzip): a larger one is
+// refused with 413 and not logged; one that takes longer than 10 s is refused with 408.
 // A path with a "." or ".." segment, a backslash or a NUL, or one that leads outside the
-// folder through a link, is answered 404 and never read. Runs on its own threads.
+// folder through a link, is answered 404 and never read. Runs on its own threads: one request
+// per connection, a pool of workers large enough that a few slow clients leave room for others,
+// and clients that stay silent for 2 s are dropped.
 #pragma once
 
 #include <filesystem>
