@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -34,6 +35,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   std::filesystem::create_directories(dataDir_ / "logs", ec);
   Debug::SetConsoleEcho(options_.logToConsole);
   if (options_.logToFile) Debug::SetLogFile((dataDir_ / "logs" / "trainsim.log").string());
+  // Every folder the game writes into lies below the data folder.
+  if (int n = SweepStaleTempFiles(dataDir_); n > 0)
+    Debug::Log(Str("[Files] Removed ", n, " stale temporary file(s) of interrupted saves under ", dataDir_.string()));
   if (options_.clock) Clock::SetCurrent(options_.clock);
   Random::InitState(options_.seed != 0 ? options_.seed
                                        : static_cast<std::uint64_t>(

@@ -1,6 +1,7 @@
 #include "engine/core/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,12 +38,68 @@ bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what;
   return false;
 }
+
+constexpr std::string_view kTempMarker = ".trainsim-tmp-";
+constexpr std::string_view kLegacyTempMarker = ".tmp-";
+
+// When this process began, as near as static initialisation gets: a temporary of our own pid
+// that is older than this was left by an earlier process that had the same pid.
+const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+
+bool AllDigits(std::string_view s) {
+  if (s.empty() || s.size() > 18) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool ProcessIsGone(long pid) {
+  if (pid <= 0) return false;
+  // EPERM means it exists and belongs to someone else: keep its file.
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 }  // namespace
+
+bool IsAtomicWriteTempName(std::string_view name, long* pid) {
+  for (std::string_view marker : {kTempMarker, kLegacyTempMarker}) {
+    size_t at = name.rfind(marker);
+    if (at == std::string_view::npos || at == 0) continue;
+    std::string_view tail = name.substr(at + marker.size());
+    size_t dash = tail.find('-');
+    if (dash == std::string_view::npos) continue;
+    std::string_view p = tail.substr(0, dash), n = tail.substr(dash + 1);
+    if (!AllDigits(p) || !AllDigits(n)) continue;
+    if (pid) *pid = std::stol(std::string(p));
+    return true;
+  }
+  return false;
+}
+
+int SweepStaleTempFiles(const std::filesystem::path& folder, int depth) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (it.depth() >= depth) it.disable_recursion_pending();
+    std::error_code e;
+    if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
+    long pid = 0;
+    if (!IsAtomicWriteTempName(it->path().filename().string(), &pid)) continue;
+    bool stale = ProcessIsGone(pid);
+    if (!stale && pid == static_cast<long>(::getpid())) {
+      auto written = fs::last_write_time(it->path(), e);
+      stale = !e && written < kProcessStart;
+    }
+    if (stale && fs::remove(it->path(), e)) ++removed;
+  }
+  return removed;
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path tmp = path;
-  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  tmp += std::string(kTempMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create " + tmp.string() + ": " + std::strerror(errno));
   bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
@@ -75,9 +132,11 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
     if (error) *error = "cannot read " + path.string() + ": it is a folder";
     return std::nullopt;
   }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (error) *error = "cannot open " + path.string();
+    int err = errno;
+    if (error) *error = "cannot open " + path.string() + (err ? std::string(": ") + std::strerror(err) : "");
     return std::nullopt;
   }
   std::ostringstream ss;

@@ -1,8 +1,19 @@
 // The key-value preference store: int, float and string values by key, kept in
 // "prefs.json" in the data folder. Save writes the file atomically; values not yet saved are
-// also written at a clean engine shutdown. A file that does not parse is moved aside to
-// "prefs.json.bad" (with an error log) and the game starts with empty prefs.
-// A key holds one type: Get of another type returns the default.
+// also written at a clean engine shutdown.
+// - A file that does not parse is moved aside to "prefs.json.bad" (or the first free
+//   "prefs.json.bad.N", so earlier copies stay) and the game starts with empty prefs.
+// - A file that exists but cannot be read (no permission, a folder in its place), or a bad
+//   file that cannot be moved aside, is never written over in that run: ReadFailed() is true
+//   and Save returns false.
+// - Members this store cannot hold (booleans, nulls, arrays, objects, integers outside 32
+//   bits, floats outside float range) are written back as they were, unless the game sets or
+//   deletes that key. Every key in the file counts for HasKey.
+// A key holds one type: Get of another type returns the default, with an error log once per
+// key. The one exception: GetInt reads a whole number the file holds as a float (12345.0), as
+// another program may write an int; a float the game set this run stays a float.
+// Strings that are not UTF-8 and floats that are not finite are held for this run but not
+// written: Save writes the rest, keeps the stored values of those keys and returns false.
 #pragma once
 
 #include <string>
