@@ -340,6 +340,8 @@ TEST_F(StoreAPITest, LoadDataWithCustomPath) {
       {"missing file", std::nullopt, false, std::nullopt, "Failed to load the file " + path + ": "},
       {"invalid json", "{", false, std::nullopt, "Failed to load the file " + path + ": "},
       {"a list, not a record", "[]", false, std::nullopt, "Failed to load the file " + path + ": "},
+      {"a field that does not read", R"({"bundleName":"p","isApply":"yes"})", false, std::nullopt,
+       "Failed to load the file " + path + ": [json.exception.type_error.302] type must be boolean, but is string (member \"isApply\")"},
       {"a folder, not a file", std::nullopt, false, std::nullopt, "Failed to load the file " + path + ": ", true},
   };
   for (const auto& c : cases) {
