@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -13,22 +15,23 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/net/ContentServer.h"
 #include "engine/net/ServerStartup.h"
+#include "game/core/ui/Toast.h"
 #include "game/scenes/boot/GameScenes.h"
 
 namespace app {
 
 namespace {
-bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && out >= 0;
-  } catch (...) {
-    return false;
-  }
+// A time in seconds: finite and at most kMaxRunSeconds, so a run always ends and stays within
+// the range where 0.02 s steps still add up.
+bool ParseSeconds(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= 0 &&
+         out <= kMaxRunSeconds;
 }
 template <class T>
 bool ParseInt(const std::string& s, T& out) {
@@ -45,6 +48,7 @@ int RunServe(const CommandLine& cl) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   engine::ContentServer server(content);
   std::string error;
@@ -57,6 +61,50 @@ int RunServe(const CommandLine& cl) {
   sigwait(&stop, &sig);
   server.Stop();
   return 0;
+}
+
+// SIGINT, SIGTERM and SIGHUP end a run through its normal end (the engine's shutdown saves what
+// is unsaved) instead of killing it. The handler only records the signal; a frame hook asks the
+// engine to quit. A second signal gets the default action, so a stuck shutdown can still be
+// interrupted. The previous handlers come back when the run returns.
+class QuitOnSignals {
+ public:
+  QuitOnSignals() {
+    engine::Application::ClearQuitSignal();
+    struct sigaction sa {};
+    sa.sa_handler = [](int sig) { engine::Application::QuitFromSignal(sig); };
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (size_t i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], nullptr, &previous_[i]);
+      // A signal the caller chose to ignore stays ignored (nohup's SIGHUP, a background job's
+      // SIGINT).
+      installed_[i] = previous_[i].sa_handler != SIG_IGN;
+      if (installed_[i]) sigaction(kSignals[i], &sa, nullptr);
+    }
+  }
+  ~QuitOnSignals() {
+    for (size_t i = 0; i < kCount; ++i)
+      if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+    engine::Application::ClearQuitSignal();
+  }
+  QuitOnSignals(const QuitOnSignals&) = delete;
+  QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+ private:
+  static constexpr size_t kCount = 3;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[kCount] {};
+  bool installed_[kCount] = {};
+};
+
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
 }
 }  // namespace
 
@@ -71,18 +119,33 @@ std::string UsageText() {
          "                      (default $XDG_DATA_HOME/trainsim or ~/.local/share/trainsim)\n"
          "  --assets DIR        the shipped assets folder\n"
          "  --headless          run without a window, as fast as the CPU allows\n"
-         "  --seconds N         stop after N simulated seconds\n"
+         "  --seconds N         stop after N simulated seconds (0 to 604800, a week)\n"
          "  --screenshot FILE   write a PNG of the frame drawn at --at seconds (default 0);\n"
          "                      without a window the run then ends, unless --seconds or\n"
          "                      --script say how long it lasts\n"
-         "  --at SECONDS        when --screenshot takes its picture\n"         "  --seed N            seed the random source (reproducible runs)\n"
+         "  --at SECONDS        when --screenshot takes its picture (0 to 604800)\n"
+         "  --seed N            seed the random source: the same N (0 included) gives the\n"
+         "                      same run\n"
          "  --server URL        the content server (default: a local server started in-process)\n"
-         "  --config FILE       read settings from FILE\n"
+         "  --config FILE       read settings from FILE (a JSON file of at most 1 MiB)\n"
          "  --script FILE       feed timed input from FILE (see assets/scripts/README.md);\n"
          "                      without a window the run ends at its quit line or last line\n"
          "  --route NAME        start the route scene NAME directly (\"Ayodhya\", ...)\n"
          "  --train L,C,E,N     the train for --route: locomotive, coach type, end-of-train\n"
-         "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n";
+         "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n"
+         "\n"
+         "SIGINT (Ctrl-C), SIGTERM and SIGHUP end a run as closing the window does: what is\n"
+         "not yet saved is saved. A second signal ends it at once.\n"
+         "\n"
+         "Exit codes:\n"
+         "  0        the run did what it was asked\n"
+         "  1        the run could not do all it was asked: a screenshot not written, script\n"
+         "           lines that did nothing, no window, or saved progress (prefs.json) that\n"
+         "           could not be read, so nothing was saved\n"
+         "  2        refused before driving: a bad option, an unreadable or bad --script or\n"
+         "           --config file, an unknown route, a route layout refused, a train that\n"
+         "           cannot be built\n"
+         "  128+N    ended by signal N after saving (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
@@ -123,13 +186,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.contentDir) || cl.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--seconds") {
       double d;
-      if (!value(v) || !ParseDouble(v, d)) return fail("--seconds needs a number of seconds (0 or more)");
+      if (!value(v) || !ParseSeconds(v, d)) return fail("--seconds needs a number of seconds from 0 to 604800");
       cl.seconds = d;
     } else if (a == "--screenshot") {
       if (!value(cl.screenshotFile) || cl.screenshotFile.empty()) return fail("--screenshot needs a file");
     } else if (a == "--at") {
       double d;
-      if (!value(v) || !ParseDouble(v, d)) return fail("--at needs a number of seconds (0 or more)");
+      if (!value(v) || !ParseSeconds(v, d)) return fail("--at needs a number of seconds from 0 to 604800");
       cl.screenshotAt = d;
       atGiven = true;
     } else if (a == "--seed") {
@@ -154,18 +217,21 @@ int RunTrainsim(const std::vector<std::string>& args) {
   auto parsed = ParseCommandLine(args, &error);
   if (!parsed) {
     std::cerr << "trainsim: " << error << "\n\n" << UsageText();
-    return 2;
+    return kExitRefused;
   }
   CommandLine& cl = *parsed;
   if (cl.help) {
     std::cout << UsageText();
-    return 0;
+    return kExitOk;
   }
   if (cl.version) {
     std::cout << "trainsim " << engine::Application::version() << "\n";
-    return 0;
+    return kExitOk;
   }
   if (cl.serve) return RunServe(cl);
+
+  // Installed before the window's libraries, which then leave these signals to us.
+  QuitOnSignals quitOnSignals;
 
   std::optional<Script> script;
   if (!cl.scriptFile.empty()) {
@@ -173,7 +239,7 @@ int RunTrainsim(const std::vector<std::string>& args) {
     script = LoadScript(cl.scriptFile, &errors);
     if (!script) {
       for (const auto& e : errors) std::cerr << "trainsim: " << e << "\n";
-      return 2;
+      return kExitRefused;
     }
   }
 
@@ -189,22 +255,56 @@ int RunTrainsim(const std::vector<std::string>& args) {
   std::unique_ptr<engine::ContentServer> localServer;
   if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server"}, servers, localServer, &error)) {
     std::cerr << "trainsim: " << error << "\n";
-    return 2;
+    return kExitRefused;
   }
+  // Written by frame hooks, so they outlive the engine.
+  int signalled = 0;
+  std::string refused;  // why the run did not start the drive it was asked for
   engine::Engine eng(options);
+  // The engine takes a seed of 0 as "seed from the clock"; a seed given is always the seed.
+  if (cl.seed) engine::Random::InitState(*cl.seed);
   engine::ApplyServers(servers);
   if (localServer) engine::Debug::Log("[Net] Local content server at " + localServer->baseUrl());
 
+  eng.AddHook(engine::FramePhase::FrameStart, [&eng, &signalled] {
+    int sig = engine::Application::quitSignal();
+    if (sig == 0 || signalled) return;
+    signalled = sig;
+    engine::Debug::Log(engine::Str("[App] ", SignalName(sig), " received: ending the run and saving"));
+    eng.RequestQuit();
+  });
+
   game::RegisterGameScenes();
+  std::shared_ptr<engine::AsyncOperation> routeLoad;
   if (!cl.route.empty()) {
     if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
-    auto load = engine::SceneManager::LoadScene(cl.route);
-    if (load->failed) {
+    routeLoad = engine::SceneManager::LoadScene(cl.route);
+    if (routeLoad->failed) {
       std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";
-      return 2;
+      return kExitRefused;
     }
+    // Checked once the scene is built, whatever the run's mode; a drive without its route or
+    // its train ends there.
+    eng.AddHook(engine::FramePhase::FrameEnd, [&eng, &refused, routeLoad, route = cl.route, checked = false]() mutable {
+      if (checked || !routeLoad->isDone) return;
+      checked = true;
+      if (routeLoad->cancelled) return;
+      refused = RouteBuildProblem(route);
+      if (!refused.empty()) eng.RequestQuit();
+    });
   } else {
     engine::SceneManager::LoadScene(0);
+  }
+
+  // Unreadable saved progress: the store refuses to write over it, so the player must know
+  // that this run keeps nothing.
+  const bool prefsUnreadable = engine::PlayerPrefs::ReadFailed();
+  const std::string prefsFile = (eng.dataDir() / "prefs.json").string();
+  if (prefsUnreadable) {
+    engine::Debug::LogError("[App] " + prefsFile +
+                            " exists but could not be read: nothing this run does will be saved, and the file is "
+                            "left as it is");
+    Toast::Show("Saved progress could not be read: nothing will be saved this run", true);
   }
 
   std::unique_ptr<ScriptRunner> runner;
@@ -218,9 +318,10 @@ int RunTrainsim(const std::vector<std::string>& args) {
   std::shared_ptr<desktop::ScreenshotJob> shot;
   if (!cl.screenshotFile.empty()) shot = desktop::ScheduleScreenshot(eng, cl.screenshotFile, cl.screenshotAt);
 
-  int code = 0;
+  int code = kExitOk;
+  auto atLeast = [&code](int c) { code = std::max(code, c); };
   if (windowed) {
-    code = desktop::Run(eng, cl.seconds);
+    atLeast(desktop::Run(eng, cl.seconds));
   } else if (runner) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's
     // quit line, after its last line, or at --seconds.
@@ -234,17 +335,26 @@ int RunTrainsim(const std::vector<std::string>& args) {
   } else {
     eng.RunRealtime();
   }
-  if (shot && !shot->written) {
+  if (!refused.empty()) {
+    std::cerr << "trainsim: " << refused << "\n";
+    atLeast(kExitRefused);
+  }
+  if (shot && !shot->written && refused.empty()) {
     std::cerr << "trainsim: screenshot " << shot->file << " not written: "
               << (shot->done ? shot->error : "the run ended before " + engine::Str(shot->atSeconds) + " s") << "\n";
-    if (code == 0) code = 1;
+    atLeast(kExitIncomplete);
   }
   desktop::RemoveOffscreenCapture();
-  if (runner && !runner->failures().empty()) {
+  if (runner && !runner->failures().empty() && refused.empty()) {
     std::cerr << "trainsim: " << runner->failures().size() << " script line(s) did nothing:\n";
     for (const auto& f : runner->failures()) std::cerr << "  " << f << "\n";
-    if (code == 0) code = 1;
+    atLeast(kExitIncomplete);
   }
+  if (prefsUnreadable) {
+    std::cerr << "trainsim: nothing was saved: " << prefsFile << " could not be read at start-up\n";
+    atLeast(kExitIncomplete);
+  }
+  if (signalled) code = kExitSignalBase + signalled;
   return code;
 }
 

@@ -7,6 +7,15 @@
 
 namespace app {
 
+// The longest --seconds or --at: a week.
+inline constexpr double kMaxRunSeconds = 604800;
+
+// Exit codes of RunTrainsim (listed in UsageText).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitIncomplete = 1;  // ran, but could not do all it was asked
+inline constexpr int kExitRefused = 2;     // refused what it was asked before driving
+inline constexpr int kExitSignalBase = 128;  // + the signal that ended the run
+
 struct CommandLine {
   bool help = false;
   bool version = false;
@@ -16,7 +25,7 @@ struct CommandLine {
   std::optional<double> seconds;  // --seconds N: stop after N simulated seconds
   std::string screenshotFile;   // --screenshot FILE: a PNG of the frame at --at seconds
   double screenshotAt = 0;      // --at SECONDS (with --screenshot)
-  std::optional<unsigned long long> seed;  // --seed N
+  std::optional<unsigned long long> seed;  // --seed N (any value, 0 included, repeats its run)
   std::string server;          // --server URL: the maker's server (default: in-process local server)
   std::string configFile;      // --config FILE
   std::string scriptFile;      // --script FILE: timed input (assets/scripts/README.md)

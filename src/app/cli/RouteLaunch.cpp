@@ -11,11 +11,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/economy/XpManager.h"
 #include "game/driving/controls/HUDUIManager.h"
 #include "game/driving/controls/TrainUiController.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/railroad/RouteManager.h"
 
 namespace app {
 
@@ -83,6 +85,10 @@ std::optional<TrainChoice> ParseTrainOption(const std::string& value, std::strin
   constexpr int kMaxCoaches = 30;
   if (!ParseWhole(parts[3], c.count) || c.count < 0 || c.count > kMaxCoaches)
     return fail("coach count '" + parts[3] + "' must be a whole number from 0 to 30");
+  // Either would start a drive without the train asked for.
+  if (c.locomotive == LocomotiveType::None) return fail("'" + parts[0] + "' is no locomotive; a train needs one");
+  if (c.coach == CoachType::NONE && c.count > 0)
+    return fail("coach type " + parts[1] + " has no coaches; give a coach type or a count of 0");
   return c;
 }
 
@@ -91,6 +97,29 @@ void ApplyTrainChoice(const TrainChoice& choice) {
   TrainSelector::coachType = choice.coach;
   TrainSelector::eogType = choice.eog;
   TrainSelector::coachLimit = choice.count;
+}
+
+std::string RouteBuildProblem(const std::string& route) {
+  using kestovarstudio::Trains::Coach::CoachType;
+  using kestovarstudio::Trains::Coach::EOGType;
+  if (!railroad::RouteManager::Instance || !TrainManager::Instance)
+    return "route '" + route + "' could not be built: its layout was refused";
+  auto service = TrainManager::Instance->Locomotive();
+  auto loco = service ? service->CurrentLocomotive() : engine::Ref<railroad::Locomotive>();
+  if (!loco)
+    return engine::Str("the train cannot be built: route '", route, "' has no ",
+                       ToString(TrainSelector::locomotiveType), " locomotive");
+  const int count = TrainSelector::coachLimit;
+  int expected = 0;
+  if (count > 0) {
+    if (TrainSelector::coachType != CoachType::NONE) expected += count;
+    if (TrainSelector::eogType != EOGType::NONE) expected += 2;
+  }
+  if (loco->connectedWagonCount() != expected)
+    return engine::Str("the train cannot be built: ", expected, " vehicle(s) asked for behind the locomotive, ",
+                       loco->connectedWagonCount(), " coupled (", ToString(TrainSelector::coachType), " coaches, ",
+                       ToString(TrainSelector::eogType), " at the ends)");
+  return "";
 }
 
 DriveReport::DriveReport(std::ostream& out, double period) : out_(out), period_(period) {
@@ -135,10 +164,13 @@ std::string DriveReport::Line() {
     station = OrDash(Plain(hud->upcomingStationName));
     distance = OrDash(Plain(hud->remainingDistance));
   }
+  std::string xp = "-";
+  if (XpManager::Instance) xp = OrDash(Plain(XpManager::Instance->xpText));
   char head[96];
   std::snprintf(head, sizeof head, "%7.1fs  speed %6.1f km/h  throttle %5.1f%s", engine::Time::Elapsed(), speed,
                 throttle, engine ? "" : " (engine off)");
-  return engine::Str(head, "  limit ", limit, "  next ", next, "  station ", station, "  distance ", distance);
+  return engine::Str(head, "  limit ", limit, "  next ", next, "  station ", station, "  distance ", distance,
+                     "  xp ", xp);
 }
 
 }  // namespace app

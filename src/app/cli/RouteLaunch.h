@@ -25,8 +25,14 @@ std::optional<TrainChoice> ParseTrainOption(const std::string& value, std::strin
 // Fills the hand-off record, as train preparation would.
 void ApplyTrainChoice(const TrainChoice& choice);
 
+// Once the route scene is active: empty when it holds its route and the train the hand-off
+// record asks for (locomotive, coaches, end-of-train vehicles at both ends), else what is
+// missing. The route builder logs why a layout was refused; this only tells that it was.
+std::string RouteBuildProblem(const std::string& route);
+
 // Prints one line of the drive every `period` seconds of game time while it lives: time,
-// speed, throttle, current and next limit, next station and distance, as the HUD shows them.
+// speed, throttle, current and next limit, next station and distance, and the drive's XP, as
+// the HUD shows them.
 class DriveReport {
  public:
   explicit DriveReport(std::ostream& out, double period = 5.0);

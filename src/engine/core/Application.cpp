@@ -1,5 +1,7 @@
 #include "engine/core/Application.h"
 
+#include <atomic>
+
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/EngineState.h"
@@ -30,6 +32,20 @@ void Application::SetTargetFrameRate(int fps) { detail::App().targetFrameRate = 
 void Application::Quit() {
   if (Engine::HasCurrent()) Engine::Current().RequestQuit();
 }
+
+namespace {
+// A plain atomic store is all a signal handler may do here; anything else (the engine, locks,
+// allocation) waits for the loop to poll it.
+std::atomic<int> quitSignal_{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+}  // namespace
+
+void Application::QuitFromSignal(int signal) noexcept {
+  int none = 0;
+  quitSignal_.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+}
+int Application::quitSignal() noexcept { return quitSignal_.load(std::memory_order_relaxed); }
+void Application::ClearQuitSignal() noexcept { quitSignal_.store(0, std::memory_order_relaxed); }
 
 void Application::SetFocus(bool hasFocus) {
   if (detail::App().focused == hasFocus) return;

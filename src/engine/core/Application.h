@@ -24,6 +24,14 @@ class Application {
   // Ends the real-time loop after the current frame.
   static void Quit();
 
+  // A quit asked for by a signal (SIGINT, SIGTERM, SIGHUP). Safe from a signal handler and from
+  // any thread: it only records `signal` in a lock-free flag, which whoever runs the frame loop
+  // polls and turns into Quit (the first signal recorded is kept).
+  static void QuitFromSignal(int signal) noexcept;
+  // The signal recorded by QuitFromSignal, 0 when none has been since ClearQuitSignal.
+  static int quitSignal() noexcept;
+  static void ClearQuitSignal() noexcept;
+
   // Front ends report focus and minimise here; components get OnApplicationFocus/Pause.
   static void SetFocus(bool hasFocus);
   static void SetPause(bool paused);

@@ -1,9 +1,16 @@
 #include "engine/net/ServerSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 #include "engine/net/UrlPolicy.h"
 
 namespace engine {
@@ -17,6 +24,41 @@ std::string Join(const std::string& base, const std::string& path) {
   if (path.empty()) return base;
   if (path.front() == '/') return base + path;
   return base + "/" + path;
+}
+// Reads the whole config file, refusing what is not a regular file or is larger than `cap`.
+// Opened without blocking and checked on the open descriptor, so a FIFO cannot stall start-up
+// and the file checked is the file read.
+std::optional<std::string> ReadConfigText(const std::filesystem::path& file, std::size_t cap, std::string* error) {
+  auto fail = [&](const std::string& m) -> std::optional<std::string> {
+    *error = m;
+    return std::nullopt;
+  };
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(std::string("cannot open the file: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("it is a folder, not a settings file");
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file (a device or a pipe is never read as settings)");
+  auto tooLarge = [&] { return fail("larger than " + std::to_string(cap) + " bytes; a settings file is far smaller"); };
+  if (static_cast<unsigned long long>(st.st_size) > cap) return tooLarge();
+  // The size can change under us: read at most one byte past the cap to notice growth.
+  std::string text;
+  text.resize(cap + 1);
+  std::size_t used = 0;
+  while (used < text.size()) {
+    ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  if (used > cap) return tooLarge();
+  text.resize(used);
+  return text;
 }
 }  // namespace
 
@@ -44,8 +86,8 @@ bool ServerSettings::LoadConfigFile(const std::filesystem::path& file, std::stri
     return false;
   };
   std::string readError;
-  auto text = ReadTextFile(file, &readError);
-  if (!text) return fail(readError.empty() ? "cannot read the file" : readError);
+  auto text = ReadConfigText(file, kMaxConfigFileBytes, &readError);
+  if (!text) return fail(readError);
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(*text);

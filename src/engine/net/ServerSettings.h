@@ -14,6 +14,8 @@
 //     "stallSeconds": 60                    a request without a time-out is dropped after
 //                                           this long without receiving a byte (0: never)
 //   }
+// The file must be a regular file of at most kMaxConfigFileBytes; anything else (a device, a
+// pipe, a huge file) is refused before it is read.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,9 @@ namespace engine {
 struct ServerSettings {
   static constexpr std::size_t kDefaultMaxDocumentBytes = std::size_t{16} << 20;
   static constexpr std::size_t kDefaultMaxBundleBytes = std::size_t{256} << 20;
+  // A handful of settings fits in a few hundred bytes; 1 MiB leaves room for comments' worth of
+  // whitespace and still cannot exhaust memory.
+  static constexpr std::size_t kMaxConfigFileBytes = std::size_t{1} << 20;
 
   std::string baseUrl;          // no trailing slash; empty until the app sets it
   std::string probeUrl;         // empty: baseUrl
