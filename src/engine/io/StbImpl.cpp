@@ -1,5 +1,6 @@
-// The one place stb_image and stb_image_write are compiled. Their code is third-party C, so its
-// warnings are silenced here and nowhere else.
+// The one place stb_image_write is compiled (it encodes PNG and JPEG; decoding is libpng's and
+// libjpeg-turbo's, see ImageDecode.h). Its code is third-party C, so its warnings are silenced
+// here and nowhere else.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -11,11 +12,6 @@
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wshadow"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

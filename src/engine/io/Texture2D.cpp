@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+
+#include "engine/io/ImageDecode.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
@@ -34,77 +35,53 @@ void Texture2D::Fill(Color32 c) {
 Color32 Texture2D::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32{0, 0, 0, 0};
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+  if (i + 3 >= pixels_.size()) return Color32{0, 0, 0, 0};  // pixels() was shrunk by a caller
   return Color32{pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+  if (i + 3 >= pixels_.size()) return;
   pixels_[i] = c.r;
   pixels_[i + 1] = c.g;
   pixels_[i + 2] = c.b;
   pixels_[i + 3] = c.a;
 }
 
-namespace {
-// The system's stb_image trusts the symbol counts of a JPEG Huffman table and writes past its
-// 256-entry table when they add up to more. Every FF C4 (define-table marker) in the bytes is
-// checked before stb sees them; a marker can only appear as those two bytes, as stuffing keeps
-// FF C4 out of the coded data. Bytes past the end read as 0, as stb reads them.
-bool JpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
-  auto at = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0u; };
-  for (std::size_t i = 2; i + 1 < size; ++i) {
-    if (data[i] != 0xFF || data[i + 1] != 0xC4) continue;
-    std::size_t p = i + 2;
-    long left = static_cast<long>((at(p) << 8) | at(p + 1)) - 2;
-    p += 2;
-    while (left > 0) {
-      const unsigned q = at(p);
-      if ((q >> 4) > 1 || (q & 15) > 3) break;  // stb refuses these itself
-      unsigned n = 0;
-      for (int k = 0; k < 16; ++k) n += at(p + 1 + k);
-      if (n > 256) return false;
-      p += 17 + n;
-      left -= 17 + static_cast<long>(n);
-    }
-  }
-  return true;
-}
-}  // namespace
-
 bool Texture2D::LoadImage(const Bytes& data, std::string* error) {
   return LoadImage(data.data(), data.size(), error);
 }
 
 bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size, std::string* error) {
+  namespace img = image_decode;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return false;
   };
   if (data == nullptr || size == 0) return fail("image data is empty");
   if (size > static_cast<std::size_t>(INT_MAX)) return fail("image data is too large");
-  const int len = static_cast<int>(size);
-  if (!JpegHuffmanTablesFit(data, size)) return fail("image does not decode (bad JPEG Huffman table)");
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
-    const char* why = stbi_failure_reason();
-    return fail(std::string("not a PNG or JPEG image") + (why ? std::string(" (") + why + ")" : ""));
-  }
-  if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
-    return fail("image is " + std::to_string(w) + "x" + std::to_string(h) +
-                ", larger than the limit of " + std::to_string(kMaxDimension));
-  }
-  stbi_uc* decoded = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-  if (decoded == nullptr) {
-    const char* why = stbi_failure_reason();
-    return fail(std::string("image does not decode") + (why ? std::string(" (") + why + ")" : ""));
-  }
-  width_ = w;
-  height_ = h;
-  pixels_.assign(decoded, decoded + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(decoded);
+  const img::ImageFormat format = img::Sniff(data, size);
+  if (format == img::ImageFormat::Unknown) return fail("not a PNG or JPEG image");
+  img::DecodedImage decoded;
+  char why[256];
+  const img::DecodeResult result = format == img::ImageFormat::Png
+                                       ? img::DecodePng(data, size, kMaxDimension, &decoded, why, sizeof why)
+                                       : img::DecodeJpeg(data, size, kMaxDimension, &decoded, why, sizeof why);
+  if (result == img::DecodeResult::TooLarge) return fail(why);
+  if (result != img::DecodeResult::Ok) return fail(std::string("image does not decode (") + why + ")");
+  const std::unique_ptr<std::uint8_t, void (*)(void*)> owned(decoded.rgba, std::free);
+  const std::size_t bytes = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4;
+  pixels_.assign(owned.get(), owned.get() + bytes);
+  width_ = decoded.width;
+  height_ = decoded.height;
   return true;
+}
+
+// pixels() hands out the vector itself; a caller may have resized it, and the encoders read
+// width * height * 4 bytes.
+bool Texture2D::PixelsFit() const {
+  return pixels_.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
 }
 
 namespace {
@@ -117,14 +94,14 @@ void AppendBytes(void* context, void* data, int size) {
 
 Bytes Texture2D::EncodeToPNG() const {
   Bytes out;
-  if (width_ <= 0 || height_ <= 0) return out;
+  if (width_ <= 0 || height_ <= 0 || !PixelsFit()) return out;
   if (!stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4)) out.clear();
   return out;
 }
 
 Bytes Texture2D::EncodeToJPG(int quality) const {
   Bytes out;
-  if (width_ <= 0 || height_ <= 0) return out;
+  if (width_ <= 0 || height_ <= 0 || !PixelsFit()) return out;
   quality = std::clamp(quality, 1, 100);
   if (!stbi_write_jpg_to_func(AppendBytes, &out, width_, height_, 4, pixels_.data(), quality)) out.clear();
   return out;

@@ -1,6 +1,6 @@
 // An RGBA8 image in memory. Pixels are stored row by row from the top row down (the order
-// image files use), four bytes per pixel. PNG and JPEG decode through stb_image; PNG and JPEG
-// encode through stb_image_write.
+// image files use), four bytes per pixel. PNG decodes through libpng and JPEG through
+// libjpeg-turbo (see ImageDecode.h); both encode through stb_image_write.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,9 @@ class Texture2D {
   bool LoadImage(const Bytes& data, std::string* error = nullptr);
   bool LoadImage(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
 
-  // Empty for a 0x0 texture.
+  // Empty for a 0x0 texture, or when pixels() no longer holds width * height * 4 bytes.
   Bytes EncodeToPNG() const;
-  // quality 1..100 (clamped); 75 is the usual default.
+  // quality 1..100 (clamped); 75 is the usual default. Empty as EncodeToPNG is.
   Bytes EncodeToJPG(int quality = 75) const;
 
   // A new texture decoded from bytes, or nullptr (and `error`) when they are not an image.
@@ -54,6 +54,8 @@ class Texture2D {
                                            std::string* error = nullptr);
 
  private:
+  bool PixelsFit() const;
+
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;

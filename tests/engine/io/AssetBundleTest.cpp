@@ -127,6 +127,15 @@ TEST_F(AssetBundleTest, PackCommandLine) {
   EXPECT_EQ(PackCommand({(dir / "missing").string(), (dataDir() / "x.bundle").string()}, out, err), 1);
 }
 
+// A path in single quotes for the shell (built by appending: GCC 12 warns, wrongly, on a
+// string literal + std::string chain here).
+std::string Quoted(const std::filesystem::path& p) {
+  std::string q = "'";
+  q += p.string();
+  q += "'";
+  return q;
+}
+
 // The installed tool, end to end, when it has been built beside this test program.
 TEST_F(AssetBundleTest, PackToolBuildsABundleThatOpens) {
   const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "trainsim-pack";
@@ -135,13 +144,13 @@ TEST_F(AssetBundleTest, PackToolBuildsABundleThatOpens) {
   fx::WriteFile(dir / "TrackSound.json", std::string("{\"pitch\": 1}"));
   fx::WriteFile(dir / "rail.wav", fx::MakeWav(400, 1, 8000, dataDir() / "s.wav"));
   const auto out = dataDir() / "tool.bundle";
-  const std::string cmd = "'" + tool.string() + "' '" + dir.string() + "' '" + out.string() + "' >/dev/null";
+  const std::string cmd = Quoted(tool) + " " + Quoted(dir) + " " + Quoted(out) + " >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   auto bundle = AssetBundle::LoadFromFile(out.string());
   ASSERT_NE(bundle, nullptr);
   EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"TrackSound", "rail"}));
   bundle->Unload(true);
-  const std::string bad = "'" + tool.string() + "' '" + (dir / "missing").string() + "' '" + out.string() + "' 2>/dev/null";
+  const std::string bad = Quoted(tool) + " " + Quoted(dir / "missing") + " " + Quoted(out) + " 2>/dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);
 }
 

@@ -99,6 +99,12 @@ TEST_F(MediaTest, PixelAccessOutsideTheTextureIsHarmless) {
   EXPECT_EQ(t.GetPixel(5, 5), (Color32{0, 0, 0, 0}));
   EXPECT_EQ(t.GetPixel(1, 1), (Color32{255, 255, 255, 255}));
   EXPECT_TRUE(Texture2D(0, 0).EncodeToPNG().empty());
+  // The pixel vector is handed out whole; one cut short by a caller is never read past.
+  t.pixels().resize(6);
+  EXPECT_EQ(t.GetPixel(1, 1), (Color32{0, 0, 0, 0}));
+  t.SetPixel(1, 1, Color32{1, 1, 1, 1});
+  EXPECT_TRUE(t.EncodeToPNG().empty());
+  EXPECT_TRUE(t.EncodeToJPG().empty());
 }
 
 TEST_F(MediaTest, SpriteSharesItsTexture) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <sndfile.h>
 
+#include "ImageFixtures.h"
 #include "IoFixtures.h"
 #include "TestEngine.h"
 #include "engine/io/AssetBundle.h"
@@ -115,7 +116,9 @@ TEST_F(BundleFuzz, MutatedBundlesOpenOrFailCleanly) {
 
   // A few through the asynchronous path as well, which also delivers and logs.
   for (int i = 0; i < 20; ++i) {
-    const auto path = dataDir() / ("m" + std::to_string(i) + ".bundle");
+    std::string name = "m";  // appended, not "m" + ...: GCC 12 warns wrongly on that here
+    name += std::to_string(i) + ".bundle";
+    const auto path = dataDir() / name;
     fx::WriteFile(path, Mutate(seed, rng));
     auto req = AssetBundle::LoadFromFileAsync(path.string());
     ASSERT_TRUE(fx::StepUntil([&] { Step(); }, [&] { return req->IsDone(); }));
@@ -123,6 +126,44 @@ TEST_F(BundleFuzz, MutatedBundlesOpenOrFailCleanly) {
     if (req->assetBundle()) req->assetBundle()->Unload(true);
   }
   EXPECT_EQ(AssetBundle::OpenCount(), 0);
+}
+
+// Seeded mutations of real PNG and JPEG files in every layout the decoders handle. A file
+// either decodes to a whole image within the size limit or is refused with a reason, leaving
+// the texture as it was. Run under the sanitizers in the debug build.
+TEST(ImageFuzz, MutatedImagesDecodeOrFailCleanly) {
+  namespace img = image_fixtures;
+  std::vector<std::pair<std::string, Bytes>> seeds;
+  for (const auto& c : img::PngCases()) seeds.emplace_back(c.what, img::MakePngCase(c, 11, 9));
+  for (const auto& c : img::JpegCases()) seeds.emplace_back(c.what, img::MakeJpegCase(c, 24, 17));
+  std::mt19937 rng(7);
+  const Color32 before{1, 2, 3, 4};
+  int decoded = 0, refused = 0;
+  for (const auto& [what, seed] : seeds) {
+    ASSERT_TRUE(Texture2D().LoadImage(seed)) << what;
+    for (int i = 0; i < 250; ++i) {
+      Bytes input = Mutate(seed, rng);
+      // Half the PNGs get their checksums mended, so that the damage reaches the decoder.
+      if (seed[0] == 0x89 && i % 2 == 0) img::FixPngCrcs(input);
+      Texture2D t(1, 1, before);
+      std::string why;
+      if (t.LoadImage(input, &why)) {
+        ++decoded;
+        EXPECT_GT(t.width(), 0) << what << " #" << i;
+        EXPECT_LE(t.width(), Texture2D::kMaxDimension) << what << " #" << i;
+        EXPECT_LE(t.height(), Texture2D::kMaxDimension) << what << " #" << i;
+        EXPECT_EQ(t.pixels().size(), static_cast<std::size_t>(t.width()) * t.height() * 4) << what << " #" << i;
+      } else {
+        ++refused;
+        EXPECT_FALSE(why.empty()) << what << " #" << i;
+        EXPECT_EQ(t.width(), 1) << what << " #" << i;
+        EXPECT_EQ(t.GetPixel(0, 0), before) << what << " #" << i;
+      }
+    }
+  }
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(refused, 0);
+  std::cout << "mutated images: " << decoded << " decoded, " << refused << " refused\n";
 }
 
 }  // namespace
