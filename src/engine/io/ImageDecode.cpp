@@ -194,6 +194,7 @@ DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide,
   *out = DecodedImage{};
   error[0] = '\0';
   jpeg_decompress_struct cinfo;
+  std::memset(&cinfo, 0, sizeof cinfo);  // so a failure inside jpeg_create_decompress destroys nothing
   JpegErrors errors;
   cinfo.err = jpeg_std_error(&errors.mgr);
   errors.mgr.error_exit = JpegOnError;
