@@ -140,8 +140,8 @@ std::string UsageText() {
          "Exit codes:\n"
          "  0        the run did what it was asked\n"
          "  1        the run could not do all it was asked: a screenshot not written, script\n"
-         "           lines that did nothing, no window, or saved progress (prefs.json) that\n"
-         "           could not be read, so nothing was saved\n"
+         "           lines that did nothing, no window, or progress not saved (prefs.json\n"
+         "           could not be read at start-up, or could not be written at the end)\n"
          "  2        refused before driving: a bad option, an unreadable or bad --script or\n"
          "           --config file, an unknown route, a route layout refused, a train that\n"
          "           cannot be built\n"
@@ -352,6 +352,10 @@ int RunTrainsim(const std::vector<std::string>& args) {
   }
   if (prefsUnreadable) {
     std::cerr << "trainsim: nothing was saved: " << prefsFile << " could not be read at start-up\n";
+    atLeast(kExitIncomplete);
+  } else if (!engine::PlayerPrefs::Save()) {
+    // Saved here rather than left to the engine's shutdown, which cannot tell anyone it failed.
+    std::cerr << "trainsim: progress not saved: " << prefsFile << " could not be written\n";
     atLeast(kExitIncomplete);
   }
   if (signalled) code = kExitSignalBase + signalled;

@@ -112,6 +112,22 @@ TEST(RunOutcome, UnreadablePrefsAreToldAndLeftAloneAndTheRunFails) {
     EXPECT_EQ(e.path().filename().string().find("prefs.json."), std::string::npos) << "left behind: " << e.path();
 }
 
+TEST(RunOutcome, ProgressThatCannotBeWrittenFailsTheRun) {
+  testing_support::TempDir dir;
+  // A file where the data folder should be: nothing can be written below it.
+  const fs::path data = dir.path() / "data";
+  std::ofstream(data) << "not a folder";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int code = RunTrainsim({"--headless", "--data-dir", data.string(), "--assets", Assets(), "--seconds", "0.1"});
+  std::string err = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("trainsim: progress not saved: " + (data / "prefs.json").string() + " could not be written"),
+            std::string::npos)
+      << err;
+}
+
 // The built game in a child process, its stdout read line by line.
 class Child {
  public:
