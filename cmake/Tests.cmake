@@ -16,3 +16,8 @@ endforeach()
 
 # End-to-end runs of whole scenes in stepped mode.
 trainsim_tests(NAME scenario_tests DIR tests/scenarios DEPS app_cli)
+
+# The command-line tests also run the built game as a child process (signals, exit codes).
+if(TARGET app_cli_tests)
+  add_dependencies(app_cli_tests trainsim)
+endif()
