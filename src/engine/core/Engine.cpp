@@ -10,6 +10,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/EngineState.h"
 
@@ -51,6 +52,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   detail::ClearMainThreadQueue();
   Input::ResetAll();
   world_ = std::make_unique<World>(*this);
+  // Last, so that a reset may reach anything of this engine.
+  ResetRegisteredStatics();
 }
 
 Engine::~Engine() {
