@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -184,9 +183,22 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<
     if (errors) errors->push_back(file.string() + ": cannot read the script file");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file.string(), errors);
+  // Read in pieces up to one byte past the cap, which tells a file at the cap from a larger one.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (in.bad()) {
+    if (errors) errors->push_back(file.string() + ": cannot read the script file");
+    return std::nullopt;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    if (errors)
+      errors->push_back(engine::Str(file.string(), ": the script is larger than ", kMaxScriptBytes >> 20,
+                                    " MiB; split it or shorten it"));
+    return std::nullopt;
+  }
+  return ParseScript(text, file.string(), errors);
 }
 
 ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {

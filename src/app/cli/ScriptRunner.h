@@ -13,6 +13,7 @@
 // non-interactable control does not react, as it would not for a player.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,8 +49,11 @@ struct Script {
 // Parses a script. Every bad line is reported as "SOURCE:LINE: what is wrong" in `errors`; a
 // script with any bad line is refused as a whole (nullopt), so a typo never runs half a drive.
 std::optional<Script> ParseScript(std::string_view text, const std::string& source, std::vector<std::string>* errors);
-// Reads and parses a file; an unreadable file is one error naming it.
+// Reads and parses a file; an unreadable file, or one larger than kMaxScriptBytes, is one error
+// naming it (nothing past the cap is read, so an endless stream is refused too).
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<std::string>* errors);
+// Scripts are read whole; a drive with a line for every frame of an hour stays well under this.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 // Key names as scripts write them: letters, digits, Space, Return, Escape, Up, LeftShift, F1...
 // (case-insensitive). KeyCode::None for an unknown name.

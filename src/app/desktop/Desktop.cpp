@@ -1,8 +1,14 @@
 #include "app/desktop/Desktop.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/EventRouter.h"
@@ -43,6 +49,74 @@ bool HasDisplayHint() {
 std::unique_ptr<OffscreenTarget>& CachedTarget() {
   static std::unique_ptr<OffscreenTarget> t;
   return t;
+}
+
+// Why `file` may not be replaced by a screenshot, or empty when it may: only a regular file
+// (or no file yet) is ever replaced. A link is refused rather than replaced or followed, so
+// nothing outside the name given is touched.
+std::string UnfitTarget(const std::string& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return engine::Str("cannot check it: ", std::strerror(errno));
+  }
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link, not a regular file";
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a regular file";
+  if (!S_ISREG(st.st_mode)) return "it is a device or other special file, not a regular file";
+  return {};
+}
+
+// Writes the bytes to a new temporary file beside `file` (created exclusively, never through
+// a link planted at its name), then renames it over `file` if that is still fit to replace.
+bool WriteScreenshotFile(const std::string& file, const engine::Bytes& data, std::string* error) {
+  if (std::string why = UnfitTarget(file); !why.empty()) {
+    *error = why;
+    return false;
+  }
+  std::random_device seed;
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    tmp = engine::Str(file, ".screenshot-tmp-", ::getpid(), "-", seed());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *error = engine::Str("cannot create a file beside it: ", std::strerror(errno));
+    return false;
+  }
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    *error = engine::Str("cannot write it: ", std::strerror(err));
+    return false;
+  }
+  // Checked again: the name may have changed while the picture was written.
+  if (std::string why = UnfitTarget(file); !why.empty()) {
+    ::unlink(tmp.c_str());
+    *error = why;
+    return false;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    *error = engine::Str("cannot replace it: ", std::strerror(err));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,6 +162,13 @@ std::shared_ptr<ScreenshotJob> ScheduleScreenshot(engine::Engine& eng, std::stri
   auto job = std::make_shared<ScreenshotJob>();
   job->file = std::move(file);
   job->atSeconds = atSeconds;
+  // A name that can never take the picture fails now, not after a long run.
+  if (std::string why = UnfitTarget(job->file); !why.empty()) {
+    job->done = true;
+    job->error = why;
+    engine::Debug::LogError(engine::Str("[Desktop] screenshot ", job->file, " not written: ", why));
+    return job;
+  }
   ToastQueue::Get();
   eng.AddHook(engine::FramePhase::Draw, [job] {
     // A tiny slack, so "--at 5" is met by the frame that ends at 5 s of 0.02 s steps.
@@ -100,7 +181,7 @@ std::shared_ptr<ScreenshotJob> ScheduleScreenshot(engine::Engine& eng, std::stri
       engine::Bytes png = frame->EncodeToPNG();
       std::string err;
       if (png.empty()) job->error = "PNG encoding failed";
-      else if (!engine::WriteFileAtomic(job->file, png, &err)) job->error = err;
+      else if (!WriteScreenshotFile(job->file, png, &err)) job->error = err;
       else job->written = true;
     }
     if (job->written)

@@ -29,7 +29,8 @@ void InstallOffscreenCapture();
 void RemoveOffscreenCapture();
 
 // A PNG of the frame drawn once `atSeconds` of unscaled time have passed, written at the end
-// of that frame's drawing.
+// of that frame's drawing. Only a new or regular file is written: a device, folder or symbolic
+// link at `file` fails the job (at once when it is there already) and is left untouched.
 struct ScreenshotJob {
   std::string file;
   double atSeconds = 0;

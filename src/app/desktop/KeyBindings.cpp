@@ -13,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "game/driving/camera/DynamicCamera.h"
+#include "game/driving/camera/DynamicCameraController.h"
 
 namespace desktop {
 
@@ -52,6 +54,7 @@ Target TargetOf(KeyBindings::Action a) {
     case A::OrbitBack: return {"OrbitBack"};
     case A::OrbitForward: return {"OrbitForward"};
     case A::Pause: return {"", "pause"};
+    case A::TracksideCut: return {};
   }
   return {};
 }
@@ -77,7 +80,7 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Bindings() {
       {{SDLK_s, SDLK_DOWN}, "S / Down", "Throttle down", Action::ThrottleDown},
       {{SDLK_x}, "X", "Throttle to zero", Action::ThrottleZero},
       {{SDLK_b}, "B (hold)", "Brake", Action::Brake},
-      {{SDLK_SPACE, SDLK_h}, "Space / H (hold)", "Horn A", Action::HornA},
+      {{SDLK_h}, "H (hold)", "Horn A", Action::HornA},
       {{SDLK_j}, "J (hold)", "Horn B", Action::HornB},
       {{SDLK_p}, "P", "Pantograph", Action::Pantograph},
       {{SDLK_l}, "L", "Lamps", Action::Lamps},
@@ -86,6 +89,7 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Bindings() {
       {{SDLK_q}, "Q", "Orbit camera back along the train", Action::OrbitBack},
       {{SDLK_e}, "E", "Orbit camera forward along the train", Action::OrbitForward},
       {{SDLK_ESCAPE}, "Esc", "Pause", Action::Pause},
+      {{SDLK_SPACE}, "Space", "Trackside camera: next shot", Action::TracksideCut},
   };
   return kBindings;
 }
@@ -104,6 +108,13 @@ GameObject* KeyBindings::FindControl(const std::string& name, const std::string&
 }
 
 bool KeyBindings::Available(Action a) {
+  if (a == Action::TracksideCut) {
+    for (auto* c : engine::FindObjectsOfType<DynamicCamera::DynamicCameraController>()) {
+      DynamicCamera::DynamicCamera* cam = c->dynamicCamera();
+      if (c->isActiveAndEnabled() && cam && cam->gameObject()->activeInHierarchy()) return true;
+    }
+    return false;
+  }
   Target t = TargetOf(a);
   return FindControl(t.name, t.part, t.index) != nullptr;
 }
@@ -176,6 +187,7 @@ bool KeyBindings::Perform(Action a, bool down) {
       if (auto* s = go->GetComponent<engine::Slider>()) return StepSlider(s, s->maxValue() - s->value(), !down);
       return down && Hold(pointer, go, true);
     }
+    case Action::TracksideCut: return false;  // the game reads the key from Input
     case Action::HornA:
     case Action::HornB:
       return Hold(pointer, down ? FindControl(t.name, t.part, t.index) : nullptr, down);
@@ -217,6 +229,7 @@ bool KeyBindings::Handle(const SDL_KeyboardEvent& e) {
   }
   for (const Binding& b : Bindings()) {
     if (std::find(b.keys.begin(), b.keys.end(), e.keysym.sym) == b.keys.end()) continue;
+    if (b.action == Action::TracksideCut) return false;
     bool down = e.type == SDL_KEYDOWN;
     bool stepping = b.action == Action::ThrottleUp || b.action == Action::ThrottleDown;
     // Held keys repeat only the throttle steps; a held horn is one long press.

@@ -7,7 +7,9 @@
 //   W / Up, S / Down   throttle demand up or down by 10 (the "Throttle" slider); held keys repeat
 //   X                  throttle demand to 0
 //   B (held)           brake: holds a "Brake" button, or moves a "Brake" slider to full
-//   Space or H (held)  horn A, J (held) horn B: the first and second button named "Horn..."
+//   H (held)           horn A, J (held) horn B: the first and second button named "Horn..."
+//   Space              not a shortcut: it reaches the game, whose trackside camera cuts to its
+//                      next shot on it (listed on the overlay all the same)
 //   P                  pantograph ("PantographButton")
 //   L                  lamps ("MarkerLight"), F flasher ("Flasher")
 //   C                  next camera view: the next button named "...View..." (the menu button
@@ -37,7 +39,8 @@ class TextDrawer;
 class KeyBindings {
  public:
   enum class Action {
-    ThrottleUp, ThrottleDown, ThrottleZero, Brake, HornA, HornB, Pantograph, Lamps, Flasher, Camera, OrbitBack, OrbitForward, Pause
+    ThrottleUp, ThrottleDown, ThrottleZero, Brake, HornA, HornB, Pantograph, Lamps, Flasher, Camera, OrbitBack, OrbitForward, Pause,
+    TracksideCut  // the game's own key: passed on to Input, never taken
   };
   struct Binding {
     std::vector<SDL_Keycode> keys;
@@ -47,7 +50,8 @@ class KeyBindings {
   };
   static const std::vector<Binding>& Bindings();
 
-  // Returns true when the key is a shortcut (it then does not reach Input).
+  // Returns true when the key is a shortcut (it then does not reach Input). Every key works one
+  // action: a key the game reads itself is never also a shortcut.
   bool Handle(const SDL_KeyboardEvent& e);
   // Lets go of held shortcuts (focus lost).
   void ReleaseAll();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -120,6 +123,31 @@ TEST(ScriptParse, UnreadableFileIsOneErrorNamingIt) {
   EXPECT_FALSE(LoadScript("/nonexistent/drive.txt", &errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("/nonexistent/drive.txt"), std::string::npos);
+}
+
+TEST(ScriptParse, FilesOverTheSizeCapAreRefusedWithoutReadingThemWhole) {
+  testing_support::TempDir dir;
+  auto write = [&](const char* name, size_t bytes) {
+    auto path = dir.path() / name;
+    std::ofstream(path, std::ios::binary) << std::string(bytes, '\n');
+    return path;
+  };
+  std::vector<std::string> errors;
+  auto atCap = LoadScript(write("at-cap.txt", kMaxScriptBytes), &errors);
+  ASSERT_TRUE(atCap) << (errors.empty() ? "" : errors[0]);
+  EXPECT_TRUE(atCap->commands.empty());
+
+  struct Case { const char* name; std::filesystem::path file; };
+  const Case cases[] = {
+      {"one byte over", write("over.txt", kMaxScriptBytes + 1)},
+      {"an endless stream", "/dev/zero"},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    EXPECT_FALSE(LoadScript(c.file, &errors)) << c.name;
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_EQ(errors[0].rfind(c.file.string() + ": the script is larger than 16 MiB", 0), 0u) << errors[0];
+  }
 }
 
 class ScriptRun : public EngineTest {
@@ -275,6 +303,64 @@ TEST_F(ScriptUi, SliderValueOutOfRangeIsClampedAndReported) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("outside 0..150"), std::string::npos) << failures[0];
   EXPECT_FLOAT_EQ(slider->value(), 150.0f);
+}
+
+// Damaged scripts, made by seeded random edits of a good one, are refused with an error per bad
+// line ("FILE:LINE: ...") or run to their end; none may crash or hang the reader or the runner.
+TEST_F(ScriptUi, DamagedScriptsAreRefusedClearlyOrRun) {
+  const std::string good =
+      "# a drive\n"
+      "0.02 press Canvas/Go\n"
+      "0.1  slider Canvas/Throttle 60\n"
+      "0.2  key W down\n"
+      "0.3  pointer 960 340 down\n"
+      "0.32 pointer 1000 340 move\n"
+      "0.34 pointer 1000 340 up\n"
+      "0.4  key W up\n"
+      "0.5  slider Canvas/Throttle 0\n"
+      "0.6  quit\n";
+  const std::vector<std::string> tokens = {"1e999", "-0",    "nan",     "inf", "+",  "quit", "slider", "key",
+                                           "press", "99999999999999999999", "\n", "\r", " ",  "#",    "Canvas//",
+                                           "down",  "up",    "move",    "F13", "0x10", std::string(1, '\0'), "\xff\xfe"};
+  std::mt19937 rng(20240611u);
+  auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  testing_support::TempDir dir;
+  const auto file = dir.path() / "damaged.txt";
+  int refused = 0, ran = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good;
+    for (int edits = 1 + static_cast<int>(pick(4)); edits > 0; --edits) {
+      size_t at = pick(text.size() + 1);
+      switch (pick(4)) {
+        case 0:
+          if (at < text.size()) text[at] = static_cast<char>(pick(256));
+          break;
+        case 1: text.erase(at, pick(12)); break;
+        case 2: text.insert(at, text.substr(pick(text.size()), pick(30))); break;
+        default: text.insert(at, tokens[pick(tokens.size())]); break;
+      }
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::vector<std::string> errors;
+    auto script = LoadScript(file, &errors);
+    if (!script) {
+      ++refused;
+      ASSERT_FALSE(errors.empty()) << "refused without a reason: " << text;
+      for (const auto& e : errors) EXPECT_EQ(e.rfind(file.string() + ":", 0), 0u) << e;
+      continue;
+    }
+    ++ran;
+    EXPECT_TRUE(errors.empty());
+    {
+      ScriptRunner runner(std::move(*script));
+      Step(40);
+    }
+    engine::Input::ResetAll();
+    engine::EventSystem::PointerUp(0);
+  }
+  // The edits are strong enough to break most scripts and mild enough to leave some running.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ran, 0);
 }
 
 TEST(TrainOption, ParsesNamesAndNumbers) {

@@ -1,8 +1,13 @@
 // Driving shortcuts work the on-screen controls through the event system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DesktopFixture.h"
+#include "app/desktop/EventRouter.h"
+#include "app/desktop/InputBridge.h"
 #include "app/desktop/KeyBindings.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
@@ -75,11 +80,11 @@ TEST_F(KeyBindingsTest, ThrottleStepsAndReachesItsEndsExactly) {
 }
 
 TEST_F(KeyBindingsTest, HornIsHeldWhileItsKeyIs) {
-  keys_.Handle(Key(true, SDLK_SPACE));
-  keys_.Handle(Key(true, SDLK_SPACE, true));  // repeats are not new presses
+  keys_.Handle(Key(true, SDLK_h));
+  keys_.Handle(Key(true, SDLK_h, true));  // repeats are not new presses
   EXPECT_EQ(hornDowns_, 1);
   EXPECT_EQ(hornUps_, 0);
-  keys_.Handle(Key(false, SDLK_SPACE));
+  keys_.Handle(Key(false, SDLK_h));
   EXPECT_EQ(hornUps_, 1);
   // Focus lost while held: the horn is let go.
   keys_.Handle(Key(true, SDLK_h));
@@ -106,6 +111,37 @@ TEST_F(KeyBindingsTest, CoveredOrHiddenControlsDoNotReact) {
   // Keys whose control the scene lacks say so.
   Tap(SDLK_c);
   EXPECT_TRUE(log_->Contains("no Next camera view control"));
+}
+
+// Space is the trackside camera's cut key, which the game reads from Input: it must not also
+// sound the horn, and it must get through.
+TEST_F(KeyBindingsTest, SpaceIsLeftToTheGame) {
+  desktop::InputBridge bridge;
+  desktop::EventRouter router(bridge, keys_);
+  SDL_Event space{};
+  space.type = SDL_KEYDOWN;
+  space.key = Key(true, SDLK_SPACE);
+  router.Route(space);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  space.type = SDL_KEYUP;
+  space.key = Key(false, SDLK_SPACE);
+  router.Route(space);
+  bridge.AfterFrame();
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+  EXPECT_EQ(hornDowns_, 0);
+  // And no other key works two actions either.
+  for (const KeyBindings::Binding& b : KeyBindings::Bindings()) {
+    for (SDL_Keycode k : b.keys) {
+      for (const KeyBindings::Binding& other : KeyBindings::Bindings()) {
+        if (&other == &b) continue;
+        EXPECT_EQ(std::count(other.keys.begin(), other.keys.end(), k), 0) << b.keyText << " also works " << other.label;
+      }
+    }
+  }
+  // No trackside camera in this scene: the overlay marks the key as not here.
+  EXPECT_FALSE(KeyBindings::Available(KeyBindings::Action::TracksideCut));
 }
 
 TEST_F(KeyBindingsTest, OnlyShortcutsAreTakenFromInput) {
