@@ -98,9 +98,17 @@ int SweepStaleTempFiles(const std::filesystem::path& folder, int depth) {
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
   static std::atomic<unsigned> counter{0};
-  std::filesystem::path tmp = path;
-  tmp += std::string(kTempMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The temporary is always a file this call creates: a name that is taken (a leftover of an
+  // earlier process with the same pid, or a link someone placed there) is never opened through,
+  // so no write can land in a link's target.
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = path;
+    tmp += std::string(kTempMarker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Fail(error, "cannot create " + tmp.string() + ": " + std::strerror(errno));
   bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   int err = errno;
