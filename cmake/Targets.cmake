@@ -23,6 +23,7 @@ trainsim_module(NAME engine_audio DIR src/engine/audio DEPS engine_io)
 
 # --- SDK stand-ins ---
 trainsim_module(NAME sdk_android DIR src/sdk/android DEPS engine_core)
+trainsim_module(NAME sdk_ads DIR src/sdk/ads DEPS engine_core engine_ui)
 
 # --- kits ---
 trainsim_module(NAME kits_haptics DIR src/kits/haptics DEPS engine_core)
