@@ -325,17 +325,22 @@ void Core::Shutdown() {
 }
 
 GameObject* Core::EnsureCanvas() {
-  if (canvas_) return canvas_.get();
-  GameObject* root = MakeRect(std::string(kAdCanvasPath), nullptr);
-  auto* canvas = root->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = kAdCanvasSortingOrder;
-  root->AddComponent<engine::GraphicRaycaster>();
-  engine::DontDestroyOnLoad(root);
-  GameObject* banners = MakeRect("Banners", root->transform());
-  Rt(banners)->Stretch();
-  canvas_ = root;
-  bannerRoot_ = banners;
-  return root;
+  // Made again if game code destroyed it.
+  if (!canvas_) {
+    GameObject* root = MakeRect(std::string(kAdCanvasPath), nullptr);
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kAdCanvasSortingOrder;
+    root->AddComponent<engine::GraphicRaycaster>();
+    engine::DontDestroyOnLoad(root);
+    canvas_ = root;
+    bannerRoot_.reset();
+  }
+  if (!bannerRoot_) {
+    GameObject* banners = MakeRect("Banners", canvas_->transform());
+    Rt(banners)->Stretch();
+    bannerRoot_ = banners;
+  }
+  return canvas_.get();
 }
 
 void Core::OpenShow(std::shared_ptr<FullScreenAd> ad) {
