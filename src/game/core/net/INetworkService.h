@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Files.h"
 #include "engine/core/Routine.h"
+#include "engine/io/JsonRecord.h"
 #include "engine/net/HttpRequest.h"
 
 namespace engine {
@@ -39,12 +41,19 @@ class INetworkService {
   }
 
   // GET `api`; decode the body as a list of T. An empty body or "null" gives an absent list.
+  // Records are read one by one: an element that does not read as T is left out with a
+  // warning naming the address, the record and the member, and the others are delivered. A
+  // body that is not a list fails as a whole.
   template <class T>
   engine::Routine FetchAll(std::string api, std::function<void(std::optional<std::vector<T>>)> OnSuccess,
                            FailedWithText OnFailed, std::int32_t timeOut) {
-    ListSink deliver = [OnSuccess = std::move(OnSuccess)](const nlohmann::json* doc) {
+    ListSink deliver = [OnSuccess = std::move(OnSuccess), api](const nlohmann::json* doc) {
       std::optional<std::vector<T>> list;
-      if (doc) list = doc->get<std::vector<T>>();
+      if (doc) {
+        list = engine::ReadRecordList<T>(*doc, [&api](const engine::SkippedRecord& s) {
+          engine::Debug::LogWarning("FetchAll: skipped " + engine::DescribeSkippedRecord(s, api));
+        });
+      }
       if (OnSuccess) OnSuccess(std::move(list));
     };
     return FetchList(std::move(api), std::move(deliver), std::move(OnFailed), timeOut);

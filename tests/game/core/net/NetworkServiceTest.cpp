@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "LoopbackServer.h"
 #include "TestEngine.h"
@@ -244,6 +246,49 @@ TEST_F(NetworkServiceTest, FetchAllOutcomes) {
       ASSERT_TRUE(o.list && *o.list);
       EXPECT_EQ(static_cast<int>((*o.list)->size()), c.count);
     }
+  }
+}
+
+// A catalogue from a server that is newer, older or simply wrong about one record still
+// delivers the rest; the warning says where the bad record came from and what was wrong.
+TEST_F(NetworkServiceTest, FetchAllSkipsRecordsThatDoNotRead) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> ids;
+    std::string warning;  // fragment after "record N in <address>: "
+  } cases[] = {
+      {"wrongly typed member", R"([{"id":1},{"id":"two","name":"b"},{"id":3}])", {1, 3}, R"(1 in ADDR: member "id": )"},
+      {"integer out of range", R"([{"id":4},{"id":4294967296}])", {4}, R"(1 in ADDR: member "id": number 4294967296)"},
+      {"element that is no record", R"([7,{"id":5}])", {5}, "0 in ADDR: [json.exception.type_error.302] type must be object"},
+      {"every record bad", R"([{"name":3}])", {}, R"(0 in ADDR: member "name": )"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_->Clear();
+    const std::string url = Body(c.body);
+    Outcome o;
+    RunRoutine(service_->FetchAll<Sample>(
+        url,
+        [&o](std::optional<std::vector<Sample>> l) {
+          ++o.successes;
+          o.list = std::move(l);
+        },
+        [&o](std::string e) {
+          ++o.failures;
+          o.failureTexts.push_back(e);
+        },
+        10));
+    ASSERT_EQ(o.successes, 1) << (o.failureTexts.empty() ? "" : o.failureTexts[0]);
+    ASSERT_EQ(o.failures, 0);
+    ASSERT_TRUE(o.list && *o.list);
+    std::vector<int> ids;
+    for (const auto& s : **o.list) ids.push_back(s.id);
+    EXPECT_EQ(ids, c.ids);
+    std::string warning = c.warning;
+    warning.replace(warning.find("ADDR"), 4, url);
+    EXPECT_TRUE(log_->Contains(LogLevel::Warning, "FetchAll: skipped record " + warning)) << log_->Dump();
+    EXPECT_EQ(log_->Count("FetchAll: skipped"), 1);
   }
 }
 
