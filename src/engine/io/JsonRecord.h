@@ -164,6 +164,9 @@ void WriteValue(J& out, const T& value) {
 template <class J, class T>
 void ReadInteger(const J& in, T& value) {
   using Limits = std::numeric_limits<T>;
+  // The JSON reader would take true and false as 1 and 0: a flag is not a count or a member.
+  if (in.is_boolean())
+    throw JsonRecordError(0, "", "[json.exception.type_error.302] type must be number, but is boolean");
   bool fits = true;
   if (in.is_number_unsigned()) {
     fits = std::cmp_less_equal(in.template get<std::uint64_t>(), Limits::max());

@@ -111,6 +111,8 @@ TEST(JsonRecord, BadFieldsNameTheirMember) {
       {R"({"trainIndex": 18446744073709551615})", "trainIndex", "number"},
       {R"({"trainIndex": 1e20})", "trainIndex", "number"},
       {R"({"trainIndex": 2.5})", "trainIndex", "number 2.5 does not fit"},
+      {R"({"trainIndex": true})", "trainIndex", "[json.exception.type_error.302] type must be number, but is boolean"},
+      {R"({"kind": false})", "kind", "[json.exception.type_error.302] type must be number, but is boolean"},
   };
   for (const auto& c : cases) {
     try {
