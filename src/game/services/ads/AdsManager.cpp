@@ -2,9 +2,10 @@
 
 namespace KestovarStudio::Ads {
 
-// No banner exists yet: showing it is a no-op until the banner ads are built.
 void AdsManager::ShowBannerAd() {}
 void AdsManager::HideBannerAd() {}
 void AdsManager::HideMediumRectangleBannerAd() {}
+void AdsManager::Awake() {}
+void AdsManager::OnDestroy() {}
 
 }  // namespace KestovarStudio::Ads
