@@ -138,7 +138,7 @@ DriveReport::~DriveReport() {
 namespace {
 std::string Plain(const engine::Ref<engine::Text>& label) {
   if (!label) return "";
-  std::string s = engine::Debug::StripRichText(label->text);
+  std::string s = label->richText ? engine::Debug::StripRichText(label->text) : label->text;
   // "Next Station \n Darshan Nagar": the name is the last line.
   if (auto nl = s.rfind('\n'); nl != std::string::npos) s = s.substr(nl + 1);
   size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');

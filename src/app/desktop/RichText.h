@@ -1,6 +1,6 @@
-// Splits a label's rich text into runs of one style. Tags understood: <b>, <i>, <color=...>
-// (#rgb, #rrggbb, #rrggbbaa or a colour name) and <size=N>, each closed by its end tag. A tag
-// that is not one of these, or is not well formed, is shown as text, as is a lone "<".
+// Turns a label's rich text into runs of one style for drawing. The tags and what an unknown or
+// stray tag does are the engine's one tokenizer's (engine/core/RichText.h); this only maps its
+// tokens onto the label's own style.
 #pragma once
 
 #include <string>
@@ -22,10 +22,11 @@ struct RichRun {
   RichStyle style;
 };
 
+// Largest <size> honoured, in canvas units: a bigger one (a server text with <size=100000>)
+// draws at this size rather than asking the font library for a glyph the size of a house.
+inline constexpr float kMaxTagSize = 512.0f;
+
 // Runs in order; "\n" stays inside the run text. With `rich` false the whole text is one run.
 std::vector<RichRun> ParseRichText(const std::string& text, const RichStyle& base, bool rich = true);
-
-// "#ff8000", "#f80", "#ff800080", "red", "white", ...; false when not a colour.
-bool ParseTagColor(const std::string& value, engine::Color* out);
 
 }  // namespace desktop

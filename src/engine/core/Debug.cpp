@@ -8,6 +8,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "engine/core/RichText.h"
+
 namespace engine {
 
 namespace {
@@ -32,62 +34,40 @@ const char* LevelName(LogLevel l) {
   return "INFO";
 }
 
-// Turns <color=...> and <b> into terminal colour codes.
-std::string ToAnsi(std::string_view s) {
-  std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '<') {
-      size_t end = s.find('>', i);
-      if (end != std::string_view::npos) {
-        std::string_view tag = s.substr(i + 1, end - i - 1);
-        if (tag.rfind("color=", 0) == 0) {
-          std::string_view c = tag.substr(6);
-          if (!c.empty() && (c.front() == '"' || c.front() == '\'')) c = c.substr(1, c.size() >= 2 ? c.size() - 2 : 0);
-          const char* code = "\033[37m";
-          if (c == "red" || c.rfind("#f", 0) == 0 || c.rfind("#F", 0) == 0) code = "\033[31m";
-          if (c == "green" || c == "lime") code = "\033[32m";
-          if (c == "yellow" || c == "orange") code = "\033[33m";
-          if (c == "cyan" || c == "aqua") code = "\033[36m";
-          if (c == "blue") code = "\033[34m";
-          out += code;
-          i = end + 1;
-          continue;
-        }
-        if (tag == "/color" || tag == "/b" || tag == "/i" || tag.rfind("/size", 0) == 0) {
-          out += "\033[0m";
-          i = end + 1;
-          continue;
-        }
-        if (tag == "b") { out += "\033[1m"; i = end + 1; continue; }
-        if (tag == "i" || tag.rfind("size=", 0) == 0) { i = end + 1; continue; }
-      }
-    }
-    out += s[i++];
-  }
-  return out;
+// A channel at half strength or more counts as on, so orange and gold read as yellow, grey as
+// white and navy as blue.
+int AnsiColour(const Color& c) {
+  int bits = (c.r >= 0.5f ? 1 : 0) | (c.g >= 0.5f ? 2 : 0) | (c.b >= 0.5f ? 4 : 0);
+  return 30 + bits;
 }
 }  // namespace
 
-std::string Debug::StripRichText(std::string_view s) {
+std::string Debug::ToAnsi(std::string_view s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '<') {
-      size_t end = s.find('>', i);
-      if (end != std::string_view::npos) {
-        std::string_view tag = s.substr(i + 1, end - i - 1);
-        if (!tag.empty() && tag.front() == '/') tag = tag.substr(1);
-        if (tag.rfind("color", 0) == 0 || tag == "b" || tag == "i" || tag.rfind("size", 0) == 0) {
-          i = end + 1;
-          continue;
-        }
-      }
+  RichStyleState state;
+  for (const RichToken& t : TokenizeRichText(s)) {
+    if (t.kind == RichToken::Kind::Text) {
+      out += t.text;
+      continue;
     }
-    out += s[i++];
+    state.Apply(t);
+    if (t.kind == RichToken::Kind::Open) {
+      if (t.tag == RichTag::Bold) out += "\033[1m";
+      if (t.tag == RichTag::Italic) out += "\033[3m";
+      if (t.tag == RichTag::Color) out += "\033[" + std::to_string(AnsiColour(t.color)) + "m";
+      continue;
+    }
+    // A terminal cannot pop one attribute: reset, then put back what is still open.
+    if (t.tag == RichTag::Size) continue;
+    out += "\033[0m";
+    if (state.bold > 0) out += "\033[1m";
+    if (state.italic > 0) out += "\033[3m";
+    if (!state.colors.empty()) out += "\033[" + std::to_string(AnsiColour(state.colors.back())) + "m";
   }
   return out;
 }
+
+std::string Debug::StripRichText(std::string_view s) { return RichTextPlain(s); }
 
 void Debug::Write(LogLevel level, std::string_view message) {
   LogState& st = State();

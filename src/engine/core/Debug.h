@@ -1,6 +1,7 @@
 // Logging: thread-safe, to standard error and to logs/trainsim.log in the data folder.
 // Rich-text tags (<color=...>, <b>) pass through to the file; on a terminal they become
-// colour, elsewhere they are stripped. Tests capture lines with LogCapture.
+// colour, elsewhere they are stripped, both read by the one tokenizer (engine/core/RichText.h).
+// Tests capture lines with LogCapture.
 #pragma once
 
 #include <functional>
@@ -33,8 +34,11 @@ class Debug {
   // Lowest level echoed to the console (the file gets everything).
   static void SetConsoleLevel(LogLevel level);
 
-  // Removes rich-text tags: "<color=red>x</color>" -> "x".
+  // Removes rich-text tags: "<color=red>x</color>" -> "x". Text that is not a tag stays.
   static std::string StripRichText(std::string_view s);
+  // Rich text as terminal escapes: bold, italic and the nearest of the eight basic colours
+  // (<size> has none). Leaves the terminal as it found it only when every tag is closed.
+  static std::string ToAnsi(std::string_view s);
 };
 
 // Collects every log line written while it lives (all threads). Used by tests.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/core/RichTextCases.h"
 #include "app/desktop/RichText.h"
 
 using desktop::ParseRichText;
@@ -55,10 +56,34 @@ TEST(RichText, SplitsIntoStyledRuns) {
       {"<size=big>x</size>", "[<size=big>x</size>]"},
       {"</b>stray", "[</b>stray]"},
       {"<b>never closed", "[never closed|b]"},
+      {"<B>Upper</B>", "[Upper|b]"},
+      {"<color=red>a<color=blue>b</color>c</color>", "[a|#ff0000ff][b|#0000ffff][c|#ff0000ff]"},
       {"Coins: <b>1,500</b>\nNext", "[Coins: ][1,500|b][\nNext]"},
   };
   RichStyle base;
   for (const Case& c : cases) EXPECT_EQ(Show(ParseRichText(c.text, base)), c.runs) << c.text;
+}
+
+// The window shows the characters the log and the driving report show, one run per text token.
+TEST(RichText, RunsShowWhatTheTokenizerReads) {
+  RichStyle base;
+  for (const auto& c : rich_text_cases::kCases) {
+    auto runs = ParseRichText(c.input, base);
+    std::string shown;
+    for (const auto& r : runs) shown += r.text;
+    EXPECT_EQ(shown, rich_text_cases::PlainOf(c.input)) << c.name;
+    size_t textTokens = 0;
+    for (const auto& t : engine::TokenizeRichText(c.input)) textTokens += t.kind == engine::RichToken::Kind::Text;
+    EXPECT_EQ(runs.size(), textTokens) << c.name;
+  }
+}
+
+TEST(RichText, HugeSizesAreCapped) {
+  RichStyle base;
+  auto runs = ParseRichText("<size=1e30>x</size><size=600>y</size>", base);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].style.size, desktop::kMaxTagSize);
+  EXPECT_EQ(runs[1].style.size, desktop::kMaxTagSize);
 }
 
 TEST(RichText, TagColoursKeepTheLabelsFade) {
