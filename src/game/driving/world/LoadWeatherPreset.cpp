@@ -5,6 +5,8 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/ui/UsefulApi.h"
+#include "game/driving/world/AiTraffic.h"
+#include "game/driving/world/Signals.h"
 #include "kits/rain/Rain.h"
 #include "kits/sky/Sky.h"
 
@@ -100,7 +102,7 @@ void LoadWeatherPreset::SetCommonValues() {
   Tod_Sky->CloudColor = p->darkClouds ? p->cloudyDarkColor : p->defaultCloudColor;
   Tod_Sky->AmbientMultiplier = p->ambientMultiplier;
 
-  if (p->disableTraffic && trafficTrain) trafficTrain->SetActive(false);
+  if (p->disableTraffic && trafficTrain) KeepTrafficOff();
   if (p->isStationLightRequired && stationLight) stationLight->SetActive(true);
   if (!postProcessVolume) return;
   if (p->requirePostEffect) {
@@ -111,6 +113,18 @@ void LoadWeatherPreset::SetCommonValues() {
   } else {
     postProcessVolume->SetEnabled(false);
   }
+}
+
+void LoadWeatherPreset::KeepTrafficOff() {
+  trafficTrain->SetActive(false);
+  // Without this the route could not be finished: its signal would wait at red for a train
+  // that never comes, and running it fails the trip.
+  for (const auto& s : trafficSignals)
+    if (s) s->ClearWithoutTraffic();
+  for (const auto& r : trafficReleases)
+    if (r) r->activated = true;
+  for (const auto& t : trafficTriggers)
+    if (t) t->enableTarget = false;
 }
 
 void LoadWeatherPreset::Fog() {

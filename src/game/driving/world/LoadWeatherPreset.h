@@ -17,6 +17,10 @@
 #include "engine/core/Ref.h"
 #include "game/driving/world/Weather.h"
 
+class AITrafficManager;
+class EnableSignal;
+class RailwayAiTrafficController;
+
 namespace engine {
 class Camera;
 class PostProcessVolume;
@@ -50,6 +54,13 @@ class LoadWeatherPreset : public engine::Component {
   engine::Ref<engine::GameObject> trafficTrain;
   engine::Ref<engine::PostProcessVolume> postProcessVolume;
   std::vector<CoachLightsModel> _coachLightsModels;
+  // What the traffic train's run stands for on the route, so that a preset keeping it off
+  // still leaves the route finishable: the signals it clears are cleared at the start (no
+  // banner, no points), and the release points and triggers that would switch it on leave it
+  // off.
+  std::vector<engine::Ref<EnableSignal>> trafficSignals;
+  std::vector<engine::Ref<RailwayAiTrafficController>> trafficReleases;
+  std::vector<engine::Ref<AITrafficManager>> trafficTriggers;
 
   std::vector<coachLightData> currentCoachLightDatas;  // lit for this drive
 
@@ -74,6 +85,7 @@ class LoadWeatherPreset : public engine::Component {
   void ApplyCoachLights();
   void SetLights(bool on);
   void SetCommonValues();
+  void KeepTrafficOff();
   void Fog();
   void RainSetup();
   void Thunder();

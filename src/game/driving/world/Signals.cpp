@@ -55,6 +55,11 @@ void EnableSignal::OnTriggerEnter(Collider* other) {
   if (XpManager::Instance) XpManager::Instance->Add(xp);
 }
 
+void EnableSignal::ClearWithoutTraffic() {
+  if (signalcontrol) signalcontrol->OverrideSignal(SignalType::Green);
+  canGo = true;
+}
+
 void SignalChecker::OnTriggerEnter(Collider* other) {
   if (!Tagged(other, "Loco") || failed_ || !enableSignal || enableSignal->canGo) return;
   failed_ = true;

@@ -32,6 +32,10 @@ class EnableSignal : public engine::Component {
   engine::Ref<::signalcontrol> signalcontrol;
   bool canGo = false;  // true once the AI train has passed
 
+  // Clears the signal with no train passing: green and canGo, without the banner or points.
+  // For a drive whose weather keeps the AI train off the line.
+  void ClearWithoutTraffic();
+
   void OnTriggerEnter(engine::Collider* other) override;
 };
 

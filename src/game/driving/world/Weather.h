@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +19,7 @@ enum class WeatherType : std::int32_t { Clear = 0, Cloudy = 1, Rain = 2, Fog = 3
 
 class WeatherPreset {
  public:
+  std::string name;              // the asset's name ("Fog"); empty for one made in code
   float Hour = 12.0f;            // hour of the sky's day cycle
   float Contrast = 1.0f;         // sky atmosphere contrast
   float LightIntensity = 1.0f;   // daylight intensity

@@ -46,8 +46,9 @@ namespace {
 constexpr float kAiLocoLength = 20.0f;
 constexpr float kAiCoachLength = 22.0f;
 
-// The same spot the route builder gives a track place; false (with an error) when it lies
-// beyond the end of its track.
+// The same spot the route builder gives a track place; false (with an error naming the
+// member, "signals[0].clearedBy.at") when it lies beyond the end of its track. The builder
+// refuses such a layout before this runs; this guards a layout built by other means.
 bool PlaceOf(const RouteSceneObjects& o, const TrackPlace& p, const std::string& where, Placement& out) {
   const railroad::Route* r = o.tracks[static_cast<size_t>(p.track)];
   if (p.at > r->length()) {
@@ -129,10 +130,11 @@ BoxCollider* Body(GameObject* go, const std::shared_ptr<Material>& material, flo
   return box;
 }
 
-GameObject* BuildTrafficTrain(const RouteSceneObjects& o, const TrafficTrainData& t, Transform* group,
-                              const TrafficKit& kit, AITrafficTrainModle& records) {
+GameObject* BuildTrafficTrain(const RouteSceneObjects& o, size_t index, Transform* group, const TrafficKit& kit,
+                              AITrafficTrainModle& records) {
+  const TrafficTrainData& t = o.layout->traffic[index];
   Placement unused;
-  if (!PlaceOf(o, t.place, "traffic \"" + t.name + "\"", unused)) return nullptr;
+  if (!PlaceOf(o, t.place, Str("traffic[", index, "]"), unused)) return nullptr;
   GameObject* root = GameObject::Create(t.name, group);
   root->tag = "Traffic";
   auto locoMat = Material::Create(t.name + "/Locomotive");
@@ -203,12 +205,14 @@ GameObject* Lamp(Transform* post, const char* name, float height, Color colour) 
   return go;
 }
 
-void BuildSignal(const RouteSceneObjects& o, const SignalData& s, Transform* group) {
+// The signal's clearing volume, or null when it could not be placed.
+EnableSignal* BuildSignal(const RouteSceneObjects& o, size_t index, Transform* group) {
+  const SignalData& s = o.layout->signals[index];
+  const std::string w = Str("signals[", index, "]");
   Placement at, clear, check;
-  if (!PlaceOf(o, s.place, "signal \"" + s.name + "\"", at) ||
-      !PlaceOf(o, s.clearedBy, "signal \"" + s.name + "\".clearedBy", clear) ||
-      !PlaceOf(o, s.checker, "signal \"" + s.name + "\".checker", check))
-    return;
+  if (!PlaceOf(o, s.place, w, at) || !PlaceOf(o, s.clearedBy, w + ".clearedBy", clear) ||
+      !PlaceOf(o, s.checker, w + ".checker", check))
+    return nullptr;
   GameObject* go = Placed(s.name, group, at);
   TriggerBox(go, s.size);
   auto* control = go->AddComponent<signalcontrol>();
@@ -229,20 +233,25 @@ void BuildSignal(const RouteSceneObjects& o, const SignalData& s, Transform* gro
   GameObject* kgo = Placed(s.name + " Check", group, check);
   TriggerBox(kgo, s.checkerSize);
   kgo->AddComponent<SignalChecker>()->enableSignal = enable;
+  return enable;
 }
 
-void BuildTrafficPoint(const RouteSceneObjects& o, const TrafficPointData& p, Transform* group,
-                       const std::vector<GameObject*>& trains) {
+// The point's component (release, stop check or trigger), or null when it could not be placed.
+Component* BuildTrafficPoint(const RouteSceneObjects& o, size_t index, Transform* group,
+                             const std::vector<GameObject*>& trains) {
+  const TrafficPointData& p = o.layout->trafficPoints[index];
   Placement at;
-  if (!PlaceOf(o, p.place, "trafficPoint \"" + p.name + "\"", at)) return;
+  if (!PlaceOf(o, p.place, Str("trafficPoints[", index, "]"), at)) return nullptr;
   GameObject* go = Placed(p.name, group, at);
   TriggerBox(go, p.size);
   GameObject* train = p.train >= 0 ? trains[static_cast<size_t>(p.train)] : nullptr;
   if (p.kind == "release") {
-    go->AddComponent<RailwayAiTrafficController>()->ActivateAiTrain = train;
-  } else if (p.kind == "stopCheck") {
-    go->AddComponent<RailwaySignal>();
-  } else {
+    auto* release = go->AddComponent<RailwayAiTrafficController>();
+    release->ActivateAiTrain = train;
+    return release;
+  }
+  if (p.kind == "stopCheck") return go->AddComponent<RailwaySignal>();
+  {
     auto* t = go->AddComponent<AITrafficManager>();
     t->target = train;
     t->destroyTarget = p.destroyTarget;
@@ -258,6 +267,7 @@ void BuildTrafficPoint(const RouteSceneObjects& o, const TrafficPointData& p, Tr
       else
         self->ShowMessages(message);
     });
+    return t;
   }
 }
 
@@ -377,7 +387,7 @@ void BuildWeatherPanel(GameObject* canvas, LoadWeatherPreset* weather, const std
 // The weather of the drive: the sky on the scene's sun, rain around the view, thunder, the
 // stations' lamps and lights, the coaches' lit windows, post-processing, and the AI train the
 // weather may keep off the line.
-void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
+LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
   GameObject* skyGo = GameObject::Create("Sky");
   auto* sky = skyGo->AddComponent<sky::Sky>();
   if (o.sun) sky->sun = o.sun->GetComponent<Light>();
@@ -440,7 +450,6 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
   }
   stationLights->SetActive(false);
   weather->stationLight = stationLights;
-  weather->trafficTrain = trafficTrain;
 
   auto* post = GameObject::Create("PostProcessing")->AddComponent<PostProcessVolume>();
   post->profile = std::make_shared<PostProcessProfile>();
@@ -455,6 +464,7 @@ void BuildWeather(RouteSceneObjects& o, GameObject* trafficTrain) {
     windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
   weather->_coachLightsModels = {windows};
   BuildWeatherPanel(o.canvas, weather, rays);
+  return weather;
 }
 
 // The experience display of the drive: a cleared signal and the horn challenge pay into it.
@@ -478,21 +488,39 @@ void BuildWorld(RouteSceneObjects& o) {
     Transform* group = GameObject::Create("Traffic")->transform();
     TrafficKit kit = MakeTrafficKit();
     auto records = std::make_shared<AITrafficTrainModle>();
-    for (const auto& t : L.traffic) trains.push_back(BuildTrafficTrain(o, t, group, kit, *records));
+    for (size_t i = 0; i < L.traffic.size(); ++i) trains.push_back(BuildTrafficTrain(o, i, group, kit, *records));
     GameObject* manager = GameObject::Create("AiTraffic");
     manager->AddComponent<AiTrafficTrainManager>()->trains = records;
     manager->AddComponent<initializeTraffic>();
   }
+  std::vector<EnableSignal*> clearings;
   if (!L.signals.empty()) {
     Transform* group = GameObject::Create("Signals")->transform();
-    for (const auto& s : L.signals) BuildSignal(o, s, group);
+    for (size_t i = 0; i < L.signals.size(); ++i) clearings.push_back(BuildSignal(o, i, group));
     GameObject::Create("GameOverManager")->AddComponent<GameOverManager>();
   }
+  std::vector<Component*> points;
   if (!L.trafficPoints.empty()) {
     Transform* group = GameObject::Create("TrafficPoints")->transform();
-    for (const auto& p : L.trafficPoints) BuildTrafficPoint(o, p, group, trains);
+    for (size_t i = 0; i < L.trafficPoints.size(); ++i) points.push_back(BuildTrafficPoint(o, i, group, trains));
   }
-  BuildWeather(o, trains.empty() ? nullptr : trains.front());
+  LoadWeatherPreset* weather = BuildWeather(o);
+  // The weather may keep the first AI train off the line; it then stands in for that train's
+  // run: the signals cleared on its track, the points that would switch it on.
+  if (!trains.empty() && trains.front()) {
+    weather->trafficTrain = trains.front();
+    for (size_t i = 0; i < L.signals.size(); ++i)
+      if (clearings[i] && L.signals[i].clearedBy.track == L.traffic.front().place.track)
+        weather->trafficSignals.emplace_back(clearings[i]);
+    for (size_t i = 0; i < L.trafficPoints.size(); ++i) {
+      const TrafficPointData& p = L.trafficPoints[i];
+      if (!points[i] || p.train != 0) continue;
+      if (p.kind == "release")
+        weather->trafficReleases.emplace_back(static_cast<RailwayAiTrafficController*>(points[i]));
+      else if (p.kind == "trigger" && p.enableTarget)
+        weather->trafficTriggers.emplace_back(static_cast<AITrafficManager*>(points[i]));
+    }
+  }
   BuildXpDisplay(o.canvas);
 }
 

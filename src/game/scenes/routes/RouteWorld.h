@@ -10,7 +10,10 @@
 //   "TrafficPoints/<name>"  release points, stop checks and tag triggers
 //   "GameOverManager"       the trip-end panel the signal checkers report to
 //   "Sky"                   the time-of-day sky on the scene's sun, its clock (stopped)
-//   "Weather"               LoadWeatherPreset with its "Rain" and "Thunder" (both off)
+//   "Weather"               LoadWeatherPreset with its "Rain" and "Thunder" (both off); the
+//                           first AI train is the one a preset may keep off, and with it go
+//                           the signals cleared on its track (then clear from the start) and
+//                           the release points and triggers that would switch it on
 //   "StationLights"         point lights over the platforms (off); the platforms' lamp posts
 //   "PostProcessing"        the post-processing volume with bloom
 //   "Canvas/Controls/WeatherButton" and "Canvas/WeatherPanel" (both hidden): the weather
