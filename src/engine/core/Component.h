@@ -66,7 +66,7 @@ class Component : public Object {
 
  private:
   friend class GameObject;
-  friend class World;
+  friend class ObjectLifecycle;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -7,9 +8,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
+#include "engine/core/DestroyQueue.h"
 #include "engine/core/Files.h"
 #include "engine/core/Input.h"
+#include "engine/core/ObjectLifecycle.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/EngineState.h"
@@ -51,13 +56,15 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   detail::MarkMainThread();
   detail::ClearMainThreadQueue();
   Input::ResetAll();
-  world_ = std::make_unique<World>(*this);
+  world_ = new World(*this);
   // Last, so that a reset may reach anything of this engine.
   ResetRegisteredStatics();
 }
 
 Engine::~Engine() {
-  world_.reset();  // every OnDisable/OnDestroy runs while services still exist
+  // Every OnDisable/OnDestroy runs while services still exist, and while world() still answers.
+  delete world_;
+  world_ = nullptr;
   detail::FlushPrefsOnShutdown(*this);
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   detail::ClearMainThreadQueue();
@@ -98,69 +105,71 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::Step(double dt) {
   if (dt < 0) dt = 0;
   World& w = *world_;
+  FrameTime& t = w.frame;
+  ObjectLifecycle& objects = w.objects();
   inFrame_ = true;
 
-  w.phase = LoopPhase::Dispatch;
+  t.phase = LoopPhase::Dispatch;
   detail::DrainMainThreadQueue();
   RunHooks(FramePhase::FrameStart);
 
-  w.phase = LoopPhase::Input;
+  t.phase = LoopPhase::Input;
   Input::BeginFrame();
-  w.frameCount++;
-  w.unscaledDeltaTime = static_cast<float>(dt);
-  w.deltaTime = static_cast<float>(dt * w.timeScale);
-  w.time += w.deltaTime;
-  w.unscaledTime += dt;
+  t.frameCount++;
+  t.unscaledDeltaTime = static_cast<float>(dt);
+  t.deltaTime = static_cast<float>(dt * t.timeScale);
+  t.time += t.deltaTime;
+  t.unscaledTime += dt;
 
-  w.phase = LoopPhase::Fixed;
-  w.RunStarts();  // Start comes before a component's first FixedUpdate as well as its first Update
-  w.fixedAccumulator += w.deltaTime;
-  while (w.fixedAccumulator + 1e-9 >= w.fixedDeltaTime && w.timeScale > 0) {
-    w.fixedAccumulator -= w.fixedDeltaTime;
-    w.fixedTime += w.fixedDeltaTime;
-    w.inFixedStep = true;
-    w.RunFixedUpdate();
+  t.phase = LoopPhase::Fixed;
+  objects.RunStarts();  // Start comes before a component's first FixedUpdate as well as its first Update
+  t.fixedAccumulator += t.deltaTime;
+  while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && t.timeScale > 0) {
+    t.fixedAccumulator -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    objects.RunFixedUpdate();
     RunHooks(FramePhase::PhysicsStep);
-    w.inFixedStep = false;
+    t.inFixedStep = false;
   }
 
-  w.phase = LoopPhase::Update;
-  w.RunStarts();
-  w.RunUpdate();
+  t.phase = LoopPhase::Update;
+  objects.RunStarts();
+  objects.RunUpdate();
 
-  w.phase = LoopPhase::Routines;
-  w.ResumeRoutines(false);
+  t.phase = LoopPhase::Routines;
+  w.routines().Resume(false);
 
-  w.phase = LoopPhase::Tweens;
+  t.phase = LoopPhase::Tweens;
   RunHooks(FramePhase::Tweens);
 
-  w.phase = LoopPhase::LateUpdate;
-  w.RunLateUpdate();
+  t.phase = LoopPhase::LateUpdate;
+  objects.RunLateUpdate();
   RunHooks(FramePhase::Draw);
 
-  w.phase = LoopPhase::EndOfFrame;
-  w.ResumeRoutines(true);
+  t.phase = LoopPhase::EndOfFrame;
+  w.routines().Resume(true);
 
-  w.phase = LoopPhase::Cleanup;
-  w.FireDelayedDestroys();
-  w.SweepDestroyed();
-  w.AdvanceSceneLoads();
+  t.phase = LoopPhase::Cleanup;
+  w.destroys().FireDelayed();
+  w.destroys().Sweep();
+  w.scenes().AdvanceLoads();
   RunHooks(FramePhase::FrameEnd);
   hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](auto& h) { return !h.second.second; }), hooks_.end());
 
-  w.phase = LoopPhase::Idle;
+  t.phase = LoopPhase::Idle;
   inFrame_ = false;
 }
 
 void Engine::RunFor(double seconds) {
-  double end = world_->unscaledTime + seconds - 1e-9;
-  while (world_->unscaledTime < end && !quitRequested_) Step(steppedDt);
+  double end = world_->frame.unscaledTime + seconds - 1e-9;
+  while (world_->frame.unscaledTime < end && !quitRequested_) Step(steppedDt);
 }
 
 bool Engine::RunUntil(const std::function<bool()>& pred, double maxSeconds) {
   if (pred()) return true;
-  double end = world_->unscaledTime + maxSeconds - 1e-9;
-  while (world_->unscaledTime < end && !quitRequested_) {
+  double end = world_->frame.unscaledTime + maxSeconds - 1e-9;
+  while (world_->frame.unscaledTime < end && !quitRequested_) {
     Step(steppedDt);
     if (pred()) return true;
   }

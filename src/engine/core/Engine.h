@@ -65,6 +65,9 @@ class Engine {
   double steppedDt = 0.02;
   bool inFrame() const { return inFrame_; }
 
+  // Internal: this engine's objects, scenes and routines (null until it is made).
+  World* world() const { return world_; }
+
   // --- Extension points ---
   using HookId = long long;
   HookId AddHook(FramePhase phase, std::function<void()> fn);
@@ -95,7 +98,6 @@ class Engine {
   struct HolderBase { virtual ~HolderBase() = default; };
   template <class T> struct Holder : HolderBase { T value; };
   void RunHooks(FramePhase phase);
-  friend class World;
 
   EngineOptions options_;
   std::filesystem::path dataDir_;
@@ -106,7 +108,9 @@ class Engine {
   std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> services_;
   std::vector<std::type_index> serviceOrder_;
   Engine* previous_ = nullptr;
-  std::unique_ptr<World> world_;
+  // Owned; a plain pointer so that it stays reachable while the world tears down (an OnDestroy
+  // may still create or destroy objects).
+  World* world_ = nullptr;
 };
 
 // Where the game keeps its files: `explicitDir` when given, else $XDG_DATA_HOME/trainsim,

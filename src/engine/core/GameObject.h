@@ -50,9 +50,8 @@ class GameObject : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
  private:
-  friend class World;
+  friend class ObjectLifecycle;
   friend class Transform;
-  friend class Component;
   explicit GameObject(std::string name);
   static GameObject* CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t);
   Component* AttachComponent(std::unique_ptr<Component> c);

@@ -25,7 +25,7 @@ class Object {
 
  protected:
   void MarkDead() { life_->alive = false; }
-  friend class World;
+  friend class DestroyQueue;
 
  private:
   std::shared_ptr<LifeToken> life_;

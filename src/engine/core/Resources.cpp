@@ -3,6 +3,9 @@
 #include <map>
 
 #include "engine/core/Debug.h"
+#include "engine/core/BuildScopes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectLifecycle.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -16,8 +19,8 @@ std::map<std::string, TemplateBuilder>& Registry() {
 // Done once a frame has passed, like the platform's asynchronous sweep.
 class FrameLaterOperation : public PendingOperation {
  public:
-  FrameLaterOperation() : frame_(World::Get().frameCount) {}
-  bool IsDone() const override { return World::Get().frameCount > frame_; }
+  FrameLaterOperation() : frame_(World::Get().frame.frameCount) {}
+  bool IsDone() const override { return World::Get().frame.frameCount > frame_; }
 
  private:
   long long frame_;
@@ -46,21 +49,22 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     return nullptr;
   }
   World& w = World::Get();
-  w.BeginBuild(nullptr);
+  BuildScopes& builds = w.builds();
+  builds.Begin(nullptr);
   GameObject* root = nullptr;
   try {
     root = prefab.builder()();
   } catch (const std::exception& e) {
     Debug::LogError(Str("[Resources] Template '", prefab.name(), "' failed to build: ", e.what()));
   }
-  w.EndBuild();
+  builds.End();
   if (!root) return nullptr;
   if (parent) root->transform()->SetParent(parent, false);
   // Inside a builder, or under a parent still being built, the tree activates with the rest.
-  bool parentConstructing = parent && w.IsConstructing(parent->gameObject());
-  if (!w.building() && !parentConstructing) {
-    w.ActivateTree(root);
-    w.ActivateAttached(nullptr);  // what the template hung under live objects
+  bool parentConstructing = parent && ObjectLifecycle::IsConstructing(parent->gameObject());
+  if (!builds.building() && !parentConstructing) {
+    w.objects().ActivateTree(root);
+    builds.ActivateAttached(nullptr);  // what the template hung under live objects
   }
   return root;
 }

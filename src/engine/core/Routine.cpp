@@ -24,22 +24,22 @@ Routine::promise_type::~promise_type() {
 
 void Routine::promise_type::Begin(detail::WaitKind k) {
   waitKind = k;
-  World& w = World::Get();
-  waitFromFrame = w.frameCount;
+  const FrameTime& t = World::Get().frame;
+  waitFromFrame = t.frameCount;
   // An end-of-frame wait begun before this frame's end-of-frame point resumes at it.
-  if (k == detail::WaitKind::EndOfFrame && w.phase != LoopPhase::EndOfFrame && w.phase != LoopPhase::Cleanup &&
-      w.phase != LoopPhase::Idle)
-    waitFromFrame = w.frameCount - 1;
+  if (k == detail::WaitKind::EndOfFrame && t.phase != LoopPhase::EndOfFrame && t.phase != LoopPhase::Cleanup &&
+      t.phase != LoopPhase::Idle)
+    waitFromFrame = t.frameCount - 1;
 }
 
 detail::AwaitSuspend Routine::promise_type::await_transform(WaitForSeconds w) {
   Begin(detail::WaitKind::Scaled);
-  waitUntilTime = World::Get().time + w.seconds;
+  waitUntilTime = World::Get().frame.time + w.seconds;
   return {};
 }
 detail::AwaitSuspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   Begin(detail::WaitKind::Realtime);
-  waitUntilTime = World::Get().unscaledTime + w.seconds;
+  waitUntilTime = World::Get().frame.unscaledTime + w.seconds;
   return {};
 }
 detail::AwaitSuspend Routine::promise_type::await_transform(NextFrame) {

@@ -53,8 +53,7 @@ class Scene {
   }
 
  private:
-  friend class SceneManager;
-  friend class World;
+  friend class SceneLoader;
   std::string name_;
   int buildIndex_ = -1;
   bool loaded_ = false;
@@ -85,9 +84,12 @@ class AsyncOperation : public PendingOperation {
 
 using SceneBuilder = std::function<void()>;
 
+// Scene loading through the current engine. The build list and sceneLoaded belong to that engine:
+// a new engine starts with an empty list and no handlers.
 class SceneManager {
  public:
-  // The build list. Adding a name again replaces that entry's builder.
+  // The build list. Adding a name again replaces that entry's builder. Without an engine
+  // running, adding is refused with an error log and the list reads empty.
   static void AddToBuild(const std::string& name, SceneBuilder builder);
   static void ClearBuildList();
   static int sceneCountInBuildSettings();

@@ -4,19 +4,23 @@
 
 namespace engine {
 
+namespace {
+FrameTime& Frame() { return World::Get().frame; }
+}  // namespace
+
 float Time::DeltaTime() {
-  World& w = World::Get();
-  return w.inFixedStep ? w.fixedDeltaTime : w.deltaTime;
+  const FrameTime& t = Frame();
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::UnscaledDeltaTime() { return World::Get().unscaledDeltaTime; }
-float Time::TimeScale() { return World::Get().timeScale; }
-void Time::SetTimeScale(float scale) { World::Get().timeScale = scale < 0 ? 0 : scale; }
+float Time::UnscaledDeltaTime() { return Frame().unscaledDeltaTime; }
+float Time::TimeScale() { return Frame().timeScale; }
+void Time::SetTimeScale(float scale) { Frame().timeScale = scale < 0 ? 0 : scale; }
 double Time::Elapsed() {
-  World& w = World::Get();
-  return w.inFixedStep ? w.fixedTime : w.time;
+  const FrameTime& t = Frame();
+  return t.inFixedStep ? t.fixedTime : t.time;
 }
-double Time::UnscaledTime() { return World::Get().unscaledTime; }
-float Time::FixedDeltaTime() { return World::Get().fixedDeltaTime; }
-long long Time::FrameCount() { return World::Get().frameCount; }
+double Time::UnscaledTime() { return Frame().unscaledTime; }
+float Time::FixedDeltaTime() { return Frame().fixedDeltaTime; }
+long long Time::FrameCount() { return Frame().frameCount; }
 
 }  // namespace engine

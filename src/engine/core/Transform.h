@@ -61,7 +61,7 @@ class Transform : public Component {
 
  private:
   friend class GameObject;
-  friend class World;
+  friend class ObjectLifecycle;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;
