@@ -59,8 +59,13 @@ bool CheckPlaces(const RouteLayout& L, std::string* error) {
     return true;
   };
   if (!each(L.stations, "stations") || !each(L.markers, "markers") || !each(L.volumes, "volumes") ||
-      !each(L.cameraNodes, "cameraNodes") || !each(L.scenery, "scenery"))
+      !each(L.cameraNodes, "cameraNodes") || !each(L.scenery, "scenery") || !each(L.traffic, "traffic") ||
+      !each(L.signals, "signals") || !each(L.trafficPoints, "trafficPoints"))
     return false;
+  for (size_t i = 0; i < L.signals.size(); ++i)
+    if (!CheckPlace(L.signals[i].clearedBy, lengths, Str("signals[", i, "].clearedBy"), error) ||
+        !CheckPlace(L.signals[i].checker, lengths, Str("signals[", i, "].checker"), error))
+      return false;
   if (L.tripEnd && !CheckPlace(L.tripEnd->place, lengths, "tripEnd", error)) return false;
   return true;
 }

@@ -3,6 +3,7 @@
 // distance, so a layout stays consistent when its curves are edited.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,39 @@
 #include "engine/core/Math.h"
 
 namespace game::routes {
+
+// The limits of every count and size in a layout (assets/routes/README.md lists them with
+// their members). A file outside them is refused with an error naming the member, so a bad
+// file can neither exhaust memory nor carry values the scene cannot hold (integers beyond 32
+// bits, numbers beyond a float).
+namespace layout_limits {
+inline constexpr std::uintmax_t kFileBytes = 4 * 1024 * 1024;
+inline constexpr size_t kNameBytes = 256;        // every string member
+inline constexpr size_t kTracks = 32;
+inline constexpr size_t kSplinesPerTrack = 256;
+inline constexpr size_t kPointsPerSpline = 4096;
+inline constexpr size_t kPoints = 65536;          // over all tracks
+inline constexpr float kCoordinate = 100000;      // metres either way from the origin
+inline constexpr float kAt = 100000;              // metres along a track
+inline constexpr float kOffset = 1000;            // metres across, and up from the rail head
+inline constexpr float kYaw = 360;                // degrees either way
+inline constexpr float kSide = 5000;              // metres, each side of a box
+inline constexpr size_t kStations = 64;
+inline constexpr float kPlatformLength = 2000;
+inline constexpr float kPlatformWidth = 50;
+inline constexpr int kSpeakers = 16;              // per station
+inline constexpr size_t kMarkers = 1024;
+inline constexpr int kSpeedLimit = 300;           // km/h
+inline constexpr size_t kVolumes = 256;
+inline constexpr size_t kCameraNodes = 256;
+inline constexpr size_t kScenery = 4096;
+inline constexpr size_t kTraffic = 16;
+inline constexpr float kTrafficSpeed = 300;       // km/h
+inline constexpr int kCoaches = 30;               // per AI train
+inline constexpr size_t kSignals = 64;
+inline constexpr float kPostOffset = 100;         // metres either way
+inline constexpr size_t kTrafficPoints = 256;
+}  // namespace layout_limits
 
 // A spot beside a track: `at` metres along track `track`, `offset` metres to the right of the
 // direction of travel (negative: left), `height` metres up; `yaw` degrees turn it about the up
@@ -143,8 +177,10 @@ struct RouteLayout {
   std::vector<TrafficPointData> trafficPoints;
 
   // Reads a layout; on failure returns nothing and sets `error` to a message that names the
-  // member at fault ("markers[3].speedLimit: expected an integer").
+  // member at fault ("markers[3].speedLimit: expected an integer"). Every value is checked
+  // against layout_limits.
   static std::optional<RouteLayout> Parse(std::string_view text, std::string* error);
+  // Parse on a file's text; a file larger than layout_limits::kFileBytes is refused unread.
   static std::optional<RouteLayout> Load(const std::filesystem::path& file, std::string* error);
 };
 

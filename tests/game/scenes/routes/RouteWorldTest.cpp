@@ -43,7 +43,7 @@ TEST(RouteLayoutTraffic, BadTrafficMembersNameTheMemberAtFault) {
     const char* error;
   } rows[] = {
       {"train without a place", R"("traffic":[{"speed":50}])", "traffic[0].at: missing"},
-      {"standing train", R"("traffic":[{"at":5,"speed":0}])", "traffic[0].speed: must be above 0"},
+      {"standing train", R"("traffic":[{"at":5,"speed":0}])", "traffic[0].speed: must lie above 0"},
       {"negative coaches", R"("traffic":[{"at":5,"coaches":-1}])", "traffic[0].coaches: must lie between 0 and 30"},
       {"signal without its clearing point", R"("signals":[{"at":50,"checker":{"at":60}}])", "signals[0].clearedBy: missing"},
       {"signal checker on a missing track", R"("signals":[{"at":50,"clearedBy":{"at":20},"checker":{"track":3,"at":60}}])",
