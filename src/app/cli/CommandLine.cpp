@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "engine/net/ContentServer.h"
 #include "engine/net/ServerStartup.h"
 #include "game/core/ui/Toast.h"
+#include "game/driving/world/WeatherPresets.h"
 #include "game/scenes/boot/GameScenes.h"
 
 namespace app {
@@ -98,6 +100,26 @@ class QuitOnSignals {
   bool installed_[kCount] = {};
 };
 
+// "Clear, Cloudy, ... or Night": the shipped presets, for the help text and errors.
+std::string WeatherList() {
+  auto names = WeatherPresetNames();
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+bool IsShippedWeather(const std::string& name) {
+  for (const auto& n : WeatherPresetNames())
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return true;
+  return false;
+}
+
 const char* SignalName(int sig) {
   switch (sig) {
     case SIGINT: return "SIGINT";
@@ -133,6 +155,7 @@ std::string UsageText() {
          "  --route NAME        start the route scene NAME directly (\"Ayodhya\", ...)\n"
          "  --train L,C,E,N     the train for --route: locomotive, coach type, end-of-train\n"
          "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n"
+         "  --weather NAME      the weather for --route: " + WeatherList() + "\n"
          "\n"
          "SIGINT (Ctrl-C), SIGTERM and SIGHUP end a run as closing the window does: what is\n"
          "not yet saved is saved. A second signal ends it at once.\n"
@@ -179,6 +202,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.scriptFile) || cl.scriptFile.empty()) return fail("--script needs a file");
     } else if (a == "--route") {
       if (!value(cl.route) || cl.route.empty()) return fail("--route needs a route name");
+    } else if (a == "--weather") {
+      if (!value(cl.weather) || !IsShippedWeather(cl.weather))
+        return fail("--weather needs one of " + WeatherList());
     } else if (a == "--train") {
       if (!value(cl.train)) return fail("--train needs LOCO,COACH,EOG,COUNT");
       if (!ParseTrainOption(cl.train, &v)) return fail("--train " + cl.train + ": " + v);
@@ -208,6 +234,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
   }
   if (!cl.train.empty() && cl.route.empty()) return fail("--train needs --route");
+  if (!cl.weather.empty() && cl.route.empty()) return fail("--weather needs --route");
   if (atGiven && cl.screenshotFile.empty()) return fail("--at needs --screenshot");
   return cl;
 }
@@ -278,6 +305,12 @@ int RunTrainsim(const std::vector<std::string>& args) {
   std::shared_ptr<engine::AsyncOperation> routeLoad;
   if (!cl.route.empty()) {
     if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
+    // The preset is read now, before the scene builds; a shipped file that cannot be read
+    // refuses the drive rather than driving in weather nobody asked for.
+    if (!cl.weather.empty() && !SelectWeatherPreset(cl.weather)) {
+      std::cerr << "trainsim: weather '" << cl.weather << "' could not be loaded (see the log)\n";
+      return kExitRefused;
+    }
     routeLoad = engine::SceneManager::LoadScene(cl.route);
     if (routeLoad->failed) {
       std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";

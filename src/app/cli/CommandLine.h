@@ -31,6 +31,7 @@ struct CommandLine {
   std::string scriptFile;      // --script FILE: timed input (assets/scripts/README.md)
   std::string route;           // --route NAME: start this route scene directly
   std::string train;           // --train LOCO,COACH,EOG,COUNT (with --route)
+  std::string weather;         // --weather NAME: a shipped weather preset (with --route)
   // Subcommand "serve": run the local content server only.
   bool serve = false;
   int port = 0;                // --port N (serve)
