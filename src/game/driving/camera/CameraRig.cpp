@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/driving/camera/CameraManager.h"
 #include "game/driving/camera/CameraView.h"
 #include "game/driving/camera/DynamicCamera.h"
@@ -25,35 +26,6 @@ using kestovarstudio::Trains::Camera::CameraType;
 namespace game::driving {
 
 namespace {
-
-GameObject* Ui(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(name, parent->transform());
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-Text* Label(GameObject* parent, Vector2 size, const std::string& text, float fontSize) {
-  GameObject* go = Ui("Text", parent, {0.5f, 0.5f}, {0, 0}, size);
-  auto* label = go->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->raycastTarget = false;
-  return label;
-}
-
-Button* MakeButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                   const std::string& caption, Color colour) {
-  GameObject* go = Ui(name, parent, anchor, pos, size);
-  auto* image = go->AddComponent<Image>();
-  image->color = colour;
-  auto* button = go->AddComponent<Button>();
-  button->targetGraphic = image;
-  Label(go, size, caption, 26);
-  return button;
-}
 
 GameObject* CameraObject(const std::string& name) {
   GameObject* go = GameObject::Create(name);
@@ -84,28 +56,28 @@ CameraModelType ModelTypeOf(CameraType t) {
   }
 }
 
-}  // namespace
-
-CameraRig BuildCameraRig(const CameraRigSetup& setup) {
-  CameraRig rig;
-
-  rig.orbitCamera = setup.orbitCamera ? setup.orbitCamera : CameraObject("Orbit Camera");
+// The start view: the given camera, or a new one, circling the train.
+orbit_camera::SmoothOrbitCam* BuildOrbitCamera(CameraRig& rig, GameObject* given) {
+  rig.orbitCamera = given ? given : CameraObject("Orbit Camera");
   rig.orbitCamera->tag = "MainCamera";
   if (!rig.orbitCamera->GetComponent<Camera>()) rig.orbitCamera->AddComponent<Camera>()->farClipPlane = 3000.0f;
   auto* orbit = rig.orbitCamera->AddComponent<orbit_camera::SmoothOrbitCam>();
   // Drags that start on a control (the throttle, a button) are the control's.
   orbit->isOverUi = [](Vector2 p) { return FindObjectOfType<EventSystem>() && EventSystem::TopmostAt(p); };
+  return orbit;
+}
 
-  rig.masterCamera = CameraObject("Master Camera");
-  rig.masterCamera->AddComponent<TouchCameraController>();
-  rig.masterCamera->SetActive(false);
-
+::DynamicCamera::DynamicCamera* BuildDynamicCamera(CameraRig& rig, const CameraRigSetup& setup) {
   rig.dynamicCamera = CameraObject("Dynamic Camera");
   auto* dynamic = rig.dynamicCamera->AddComponent<::DynamicCamera::DynamicCamera>();
   dynamic->_nodeLayer = setup.nodeLayer;
   dynamic->_environmentLayer = setup.environmentLayer;
   rig.dynamicCamera->SetActive(false);
+  return dynamic;
+}
 
+void BuildManager(CameraRig& rig, const CameraRigSetup& setup, orbit_camera::SmoothOrbitCam* orbit,
+                  ::DynamicCamera::DynamicCamera* dynamic) {
   GameObject* managerGo = GameObject::Create("CameraManager");
   rig.manager = managerGo->AddComponent<CameraManager>();
   rig.manager->_cameraDB.orbitCam = orbit;
@@ -121,61 +93,81 @@ CameraRig BuildCameraRig(const CameraRigSetup& setup) {
     node->_fixed = n.fixed;
     if (n.fixed) nodes->fixedNodes.emplace_back(node);
   }
+}
 
-  if (!setup.canvas) return rig;
-  GameObject* canvas = setup.canvas;
-
-  // Behind every other control: it only ever darkens the view.
-  GameObject* fade = Ui("CinematicFade", canvas, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
-  static_cast<RectTransform*>(fade->transform())->Stretch();
+// Behind every other control: it only ever darkens the view.
+void BuildCinematicFade(GameObject* canvas, ::DynamicCamera::DynamicCamera* dynamic) {
+  Image* black = ui::MakeImage("CinematicFade", canvas, {.stretch = true},
+                               {.color = Color::black(), .raycastTarget = false});
+  GameObject* fade = black->gameObject();
   fade->transform()->SetAsFirstSibling();
-  auto* black = fade->AddComponent<Image>();
-  black->color = Color::black();
-  black->raycastTarget = false;
   auto* group = fade->AddComponent<CanvasGroup>();
   group->alpha = 0;
   group->blocksRaycasts = false;
   group->interactable = false;
   dynamic->blackBg = group;
+}
 
-  const Vector2 topLeft{0, 1}, bottom{0.5f, 0};
-  const Color buttonColour{0.15f, 0.15f, 0.18f, 0.85f};
-  GameObject* menu = Ui("Camera", canvas, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
-  static_cast<RectTransform*>(menu->transform())->Stretch();
-  auto* view = menu->AddComponent<CameraView>();
-  view->defaultColor = buttonColour;
-  view->SelectedColor = {0.85f, 0.55f, 0.1f, 1};
-  rig.view = view;
+const Color kButtonColour{0.15f, 0.15f, 0.18f, 0.85f};
+constexpr float kCaptionSize = 26;
 
-  Button* toggle = MakeButton("CameraMenu", menu, topLeft, {110, -70}, {180, 90}, "Camera", buttonColour);
-  // Under the menu button: the HUD strip takes the top of the screen beside it.
-  GameObject* nameGo = Ui("CameraName", menu, topLeft, {110, -140}, {200, 40});
-  auto* name = nameGo->AddComponent<Text>();
-  name->text = "Orbit";
-  name->fontSize = 24;
-  name->raycastTarget = false;
-  view->displayCameraName = name;
-
-  GameObject* dropdown = Ui("CameraViews", menu, topLeft, {0, 0}, {0, 0});
+// The view buttons in two columns under the menu button, clear of the controls at the bottom
+// left; the "CameraMenu" button opens and closes them.
+void BuildViewDropdown(GameObject* menu, CameraView* view, Button* toggle) {
+  GameObject* dropdown = ui::MakeRect("CameraViews", menu, {.anchor = ui::kTopLeft, .size = {0, 0}});
   int i = 0;
   for (const ViewEntry& v : kViews) {
-    // Two columns under the menu button, clear of the controls at the bottom left.
     Vector2 at{110.0f + 200.0f * static_cast<float>(i / 5), -200.0f - 70.0f * static_cast<float>(i % 5)};
-    Button* b = MakeButton(v.object, dropdown, topLeft, at, {180, 60}, v.caption, view->defaultColor);
+    Button* b = ui::MakeButton(v.object, dropdown, {.anchor = ui::kTopLeft, .pos = at, .size = {180, 60}},
+                               {.caption = v.caption, .color = view->defaultColor, .fontSize = kCaptionSize});
     view->viewModels.push_back({v.caption, b, v.type, ModelTypeOf(v.type)});
     ++i;
   }
   view->cameraDropdown = dropdown;
   dropdown->SetActive(false);
-  Ref<CameraView> viewRef = view;
-  toggle->onClick.AddPersistentListener([viewRef] {
-    if (viewRef) viewRef->ToggleDropDown();
-  });
+  toggle->onClick.AddPersistentListener(ui::Call(view, &CameraView::ToggleDropDown));
+}
 
-  view->back = MakeButton("OrbitBack", menu, bottom, {-340, 70}, {170, 80}, "<", buttonColour);
-  view->forward = MakeButton("OrbitForward", menu, bottom, {340, 70}, {170, 80}, ">", buttonColour);
-  view->switchDynamicNode = MakeButton("NextShot", menu, bottom, {0, 190}, {220, 80}, "Next Shot", buttonColour);
+CameraView* BuildCameraMenu(GameObject* canvas) {
+  GameObject* menu = ui::MakeRect("Camera", canvas, {.stretch = true});
+  auto* view = menu->AddComponent<CameraView>();
+  view->defaultColor = kButtonColour;
+  view->SelectedColor = {0.85f, 0.55f, 0.1f, 1};
+
+  Button* toggle = ui::MakeButton("CameraMenu", menu, {.anchor = ui::kTopLeft, .pos = {110, -70}, .size = {180, 90}},
+                                  {.caption = "Camera", .color = kButtonColour, .fontSize = kCaptionSize});
+  // Under the menu button: the HUD strip takes the top of the screen beside it.
+  view->displayCameraName =
+      ui::MakeLabel("CameraName", menu, {.anchor = ui::kTopLeft, .pos = {110, -140}, .size = {200, 40}},
+                    {.text = "Orbit", .fontSize = 24});
+  BuildViewDropdown(menu, view, toggle);
+
+  auto shotButton = [menu](const char* name, Vector2 pos, Vector2 size, const char* caption) {
+    return ui::MakeButton(name, menu, {.anchor = ui::kBottom, .pos = pos, .size = size},
+                          {.caption = caption, .color = kButtonColour, .fontSize = kCaptionSize});
+  };
+  view->back = shotButton("OrbitBack", {-340, 70}, {170, 80}, "<");
+  view->forward = shotButton("OrbitForward", {340, 70}, {170, 80}, ">");
+  view->switchDynamicNode = shotButton("NextShot", {0, 190}, {220, 80}, "Next Shot");
   view->switchDynamicNode->gameObject()->SetActive(false);
+  return view;
+}
+
+}  // namespace
+
+CameraRig BuildCameraRig(const CameraRigSetup& setup) {
+  CameraRig rig;
+  auto* orbit = BuildOrbitCamera(rig, setup.orbitCamera);
+
+  rig.masterCamera = CameraObject("Master Camera");
+  rig.masterCamera->AddComponent<TouchCameraController>();
+  rig.masterCamera->SetActive(false);
+
+  auto* dynamic = BuildDynamicCamera(rig, setup);
+  BuildManager(rig, setup, orbit, dynamic);
+  if (!setup.canvas) return rig;
+  BuildCinematicFade(setup.canvas, dynamic);
+  rig.view = BuildCameraMenu(setup.canvas);
   return rig;
 }
 

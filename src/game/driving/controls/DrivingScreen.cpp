@@ -7,14 +7,13 @@
 #include "engine/io/AudioClip.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "engine/render/Renderer.h"
 #include "game/driving/controls/ControlsHide.h"
 #include "game/driving/controls/EOGLight.h"
@@ -27,78 +26,6 @@
 using namespace engine;
 
 namespace game::driving {
-
-namespace {
-
-RectTransform* RectOf(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-// A rectangle anchored at `anchor` of its parent (0..1), its centre `pos` canvas units from it.
-GameObject* Ui(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(name, parent->transform());
-  RectTransform* rt = RectOf(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-            const std::string& text, float fontSize, TextAnchor align = TextAnchor::MiddleCenter) {
-  GameObject* go = Ui(name, parent, anchor, pos, size);
-  auto* label = go->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->alignment = align;
-  // Labels never swallow presses meant for the button below them.
-  label->raycastTarget = false;
-  return label;
-}
-
-Button* MakeButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                   const std::string& caption, Color colour, std::vector<Text*>* captions = nullptr) {
-  GameObject* go = Ui(name, parent, anchor, pos, size);
-  auto* image = go->AddComponent<Image>();
-  image->color = colour;
-  auto* button = go->AddComponent<Button>();
-  button->targetGraphic = image;
-  GameObject* text = Ui("Text", go, {0.5f, 0.5f}, {0, 0}, size);
-  auto* label = text->AddComponent<Text>();
-  label->text = caption;
-  label->fontSize = 30;
-  label->raycastTarget = false;
-  if (captions) captions->push_back(label);
-  return button;
-}
-
-Slider* MakeSlider(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size, float min,
-                   float max, Slider::Direction direction, std::vector<Image*>* images) {
-  GameObject* go = Ui(name, parent, anchor, pos, size);
-  auto* background = go->AddComponent<Image>();
-  background->color = {0.1f, 0.1f, 0.12f, 0.8f};
-  auto* slider = go->AddComponent<Slider>();
-  slider->direction = direction;
-  slider->SetMinValue(min);
-  slider->SetMaxValue(max);
-  slider->targetGraphic = background;
-  // The fill and the handle are drawn over the background and hit like it. The slider stretches
-  // the fill's anchors along its axis, so the fill adds no size of its own there.
-  bool horizontal = direction == Slider::Direction::LeftToRight || direction == Slider::Direction::RightToLeft;
-  GameObject* fill = Ui("Fill", go, {0.5f, 0.5f}, {0, 0}, horizontal ? Vector2{0, size.y} : Vector2{size.x, 0});
-  auto* fillImage = fill->AddComponent<Image>();
-  fillImage->color = {0.2f, 0.7f, 0.3f, 1};
-  slider->fillRect = RectOf(fill);
-  GameObject* handle = Ui("Handle", go, {0.5f, 0.5f}, {0, 0}, horizontal ? Vector2{40, size.y + 20} : Vector2{size.x + 20, 40});
-  auto* handleImage = handle->AddComponent<Image>();
-  slider->handleRect = RectOf(handle);
-  if (images) {
-    images->push_back(background);
-    images->push_back(fillImage);
-    images->push_back(handleImage);
-  }
-  return slider;
-}
-
-}  // namespace
 
 void AddLocomotiveLamps(GameObject* locomotive, float length, std::shared_ptr<Material> flasher,
                         std::shared_ptr<Material> marker, std::shared_ptr<Material> rearTail) {
@@ -152,109 +79,140 @@ std::shared_ptr<AudioClip> PantographConnectClip() {
   return clip;
 }
 
-DrivingScreen BuildDrivingScreen(const DrivingScreenSetup& setup) {
-  DrivingScreen out;
-  const Vector2 bottomLeft{0, 0}, bottomRight{1, 0}, top{0.5f, 1}, topRight{1, 1}, centre{0.5f, 0.5f}, bottom{0.5f, 0};
+namespace {
 
-  GameObject* canvasGo = GameObject::CreateWith<RectTransform>("Canvas");
-  canvasGo->AddComponent<Canvas>();
-  canvasGo->AddComponent<GraphicRaycaster>();
-  out.canvas = canvasGo;
+using ui::kBottom, ui::kBottomLeft, ui::kBottomRight, ui::kLeft, ui::kRight, ui::kTop, ui::kTopRight;
 
-  // --- HUD strip ---
-  GameObject* hudGo = Ui("HUD", canvasGo, top, {0, -70}, {1400, 120});
-  auto* strip = hudGo->AddComponent<Image>();
-  strip->color = {0, 0, 0, 0.45f};
-  strip->raycastTarget = false;
+const Color kPantographColour{0.2f, 0.35f, 0.6f, 1};
+
+// The strip along the top of the screen with the next station, the limits and the distance.
+HUDUIManager* BuildHud(GameObject* canvas) {
+  Image* strip = ui::MakeImage("HUD", canvas, {.anchor = kTop, .pos = {0, -70}, .size = {1400, 120}},
+                               {.color = {0, 0, 0, 0.45f}, .raycastTarget = false});
+  GameObject* hudGo = strip->gameObject();
   auto* hud = hudGo->AddComponent<HUDUIManager>();
-  hud->upcomingStationName = Label("NextStation", hudGo, {0, 0.5f}, {220, 0}, {420, 110}, "", 32);
-  hud->currentSpeedLimitTxt = Label("CurrentLimit", hudGo, centre, {-220, 0}, {200, 110}, "", 48);
-  hud->upcomingSpeedLimit = Label("NextLimit", hudGo, centre, {80, 0}, {200, 110}, "", 40);
-  hud->remainingDistance = Label("Distance", hudGo, {1, 0.5f}, {-200, 0}, {380, 110}, "", 40);
+  hud->upcomingStationName =
+      ui::MakeLabel("NextStation", hudGo, {.anchor = kLeft, .pos = {220, 0}, .size = {420, 110}}, {.fontSize = 32});
+  hud->currentSpeedLimitTxt =
+      ui::MakeLabel("CurrentLimit", hudGo, {.pos = {-220, 0}, .size = {200, 110}}, {.fontSize = 48});
+  hud->upcomingSpeedLimit = ui::MakeLabel("NextLimit", hudGo, {.pos = {80, 0}, .size = {200, 110}}, {.fontSize = 40});
+  hud->remainingDistance =
+      ui::MakeLabel("Distance", hudGo, {.anchor = kRight, .pos = {-200, 0}, .size = {380, 110}}, {.fontSize = 40});
   hud->normalColor = Color::white();
   hud->warningColor = {1, 0.2f, 0.15f, 1};
-  out.hud = hud;
+  return hud;
+}
 
-  // --- Driving controls ---
-  GameObject* controls = Ui("Controls", canvasGo, centre, {0, 0}, {1920, 1080});
-  RectOf(controls)->Stretch();
-  std::vector<Text*> captions;
-  std::vector<Image*> sliderImages;
-  Button* pantographUi = MakeButton("PantographButton", controls, bottomLeft, {130, 330}, {200, 110}, "Pantograph",
-                                    {0.2f, 0.35f, 0.6f, 1}, &captions);
-  Button* flasherBtn =
-      MakeButton("Flasher", controls, bottomLeft, {130, 200}, {200, 110}, "Flasher", {0.6f, 0.45f, 0.1f, 1}, &captions);
-  Button* markerBtn =
-      MakeButton("MarkerLight", controls, bottomLeft, {130, 70}, {200, 110}, "Lamps", {0.5f, 0.5f, 0.5f, 1}, &captions);
-  Button* hideBtn =
-      MakeButton("HideControls", controls, topRight, {-110, -200}, {180, 80}, "Dim", {0.3f, 0.3f, 0.3f, 1}, &captions);
-  Slider* throttle = MakeSlider("Throttle", controls, bottomRight, {-130, 360}, {120, 600}, 0, 150,
-                                Slider::Direction::BottomToTop, &sliderImages);
-  Slider* opacity = MakeSlider("Opacity", controls, topRight, {-200, -300}, {300, 40}, 0, 1,
-                               Slider::Direction::LeftToRight, nullptr);
-  Text* speed = Label("Speed", controls, bottom, {0, 70}, {360, 100}, "0 km/h", 56);
-  captions.push_back(speed);
+// The driving controls the controller needs, from the "Controls" group.
+struct Controls {
+  GameObject* group = nullptr;
+  Button* pantograph = nullptr;
+  Button* flasher = nullptr;
+  Button* marker = nullptr;
+  Button* hide = nullptr;
+  Slider* throttle = nullptr;
+  Slider* opacity = nullptr;
+  Text* speed = nullptr;
+};
 
-  auto* dimmer = controls->AddComponent<ControlsHide>();
-  for (Button* b : {pantographUi, flasherBtn, markerBtn})
-    dimmer->controls.push_back(b->GetComponent<Image>());
-  for (Image* i : sliderImages) dimmer->controls.push_back(i);
-  for (Text* t : captions) dimmer->controlsText.push_back(t);
-  Ref<ControlsHide> dimmerRef = dimmer;
-  hideBtn->onClick.AddPersistentListener([dimmerRef] {
-    if (dimmerRef) dimmerRef->hideControls();
-  });
+Controls BuildControlWidgets(GameObject* canvas) {
+  Controls c;
+  c.group = ui::MakeRect("Controls", canvas, {.stretch = true});
+  const Vector2 sideButton{200, 110};
+  c.pantograph =
+      ui::MakeButton("PantographButton", c.group, {.anchor = kBottomLeft, .pos = {130, 330}, .size = sideButton},
+                     {.caption = "Pantograph", .color = kPantographColour});
+  c.flasher = ui::MakeButton("Flasher", c.group, {.anchor = kBottomLeft, .pos = {130, 200}, .size = sideButton},
+                             {.caption = "Flasher", .color = {0.6f, 0.45f, 0.1f, 1}});
+  c.marker = ui::MakeButton("MarkerLight", c.group, {.anchor = kBottomLeft, .pos = {130, 70}, .size = sideButton},
+                            {.caption = "Lamps", .color = {0.5f, 0.5f, 0.5f, 1}});
+  c.hide = ui::MakeButton("HideControls", c.group, {.anchor = kTopRight, .pos = {-110, -200}, .size = {180, 80}},
+                          {.caption = "Dim", .color = {0.3f, 0.3f, 0.3f, 1}});
+  c.throttle = ui::MakeSlider("Throttle", c.group, {.anchor = kBottomRight, .pos = {-130, 360}, .size = {120, 600}},
+                              {.min = 0, .max = 150, .direction = Slider::Direction::BottomToTop});
+  c.opacity = ui::MakeSlider("Opacity", c.group, {.anchor = kTopRight, .pos = {-200, -300}, .size = {300, 40}},
+                             {.min = 0, .max = 1, .direction = Slider::Direction::LeftToRight});
+  c.speed = ui::MakeLabel("Speed", c.group, {.anchor = kBottom, .pos = {0, 70}, .size = {360, 100}},
+                          {.text = "0 km/h", .fontSize = 56});
+  return c;
+}
 
-  auto* see = controls->AddComponent<Transperentcontrols>();
-  see->controls = {pantographUi, flasherBtn, markerBtn, hideBtn};
-  for (Image* i : sliderImages) see->SliderComponents.push_back(i);
-  see->ControlOpacity = opacity;
-  Ref<Transperentcontrols> seeRef = see;
-  opacity->onValueChanged.AddPersistentListener([seeRef](float) {
-    if (seeRef) seeRef->TransperentButtons();
-  });
-  controls->SetActive(false);
+// The "Dim" button fades the controls it lists; the opacity slider sets how see-through the
+// buttons and the throttle are.
+void BindControlsLook(const Controls& c) {
+  const std::vector<Image*> throttleImages = ui::ImagesOf(c.throttle);
 
-  // --- Start-up pantograph panel: covers the screen until the train is ready ---
-  GameObject* startUp = Ui("StartUp", canvasGo, centre, {0, 0}, {1920, 1080});
-  RectOf(startUp)->Stretch();
-  startUp->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
-  Label("Title", startUp, centre, {0, 160}, {1200, 100}, "Raise the pantograph to start", 48);
-  Button* pantographStart =
-      MakeButton("PantographButton", startUp, centre, {0, -20}, {360, 140}, "Pantograph", {0.2f, 0.35f, 0.6f, 1});
-  startUp->SetActive(false);
+  auto* dimmer = c.group->AddComponent<ControlsHide>();
+  for (Button* b : {c.pantograph, c.flasher, c.marker}) dimmer->controls.push_back(b->GetComponent<Image>());
+  for (Image* i : throttleImages) dimmer->controls.push_back(i);
+  for (Button* b : {c.pantograph, c.flasher, c.marker, c.hide}) dimmer->controlsText.push_back(ui::CaptionOf(b));
+  dimmer->controlsText.push_back(c.speed);
+  c.hide->onClick.AddPersistentListener(ui::Call(dimmer, &ControlsHide::hideControls));
 
-  // --- HUD alert ---
-  GameObject* alertGo = Ui("Alert", canvasGo, top, {0, 0}, {900, 140});
+  auto* see = c.group->AddComponent<Transperentcontrols>();
+  see->controls = {c.pantograph, c.flasher, c.marker, c.hide};
+  for (Image* i : throttleImages) see->SliderComponents.push_back(i);
+  see->ControlOpacity = c.opacity;
+  c.opacity->onValueChanged.AddPersistentListener(ui::Call(see, &Transperentcontrols::TransperentButtons));
+}
+
+Controls BuildControls(GameObject* canvas) {
+  Controls c = BuildControlWidgets(canvas);
+  BindControlsLook(c);
+  c.group->SetActive(false);
+  return c;
+}
+
+// Covers the screen until the train is ready; its button raises the pantograph.
+struct StartUpPanel {
+  GameObject* panel = nullptr;
+  Button* pantograph = nullptr;
+};
+
+StartUpPanel BuildStartUpPanel(GameObject* canvas) {
+  StartUpPanel p;
+  p.panel = ui::MakeImage("StartUp", canvas, {.stretch = true}, {.color = {0, 0, 0, 0.55f}})->gameObject();
+  ui::MakeLabel("Title", p.panel, {.pos = {0, 160}, .size = {1200, 100}},
+                {.text = "Raise the pantograph to start", .fontSize = 48});
+  p.pantograph = ui::MakeButton("PantographButton", p.panel, {.pos = {0, -20}, .size = {360, 140}},
+                                {.caption = "Pantograph", .color = kPantographColour});
+  p.panel->SetActive(false);
+  return p;
+}
+
+HUDAlert* BuildAlert(GameObject* canvas) {
+  const Vector2 size{900, 140};
+  GameObject* alertGo = ui::MakeRect("Alert", canvas, {.anchor = kTop, .size = size});
   auto* alert = alertGo->AddComponent<HUDAlert>();
-  GameObject* panel = Ui("Panel", alertGo, centre, {0, 0}, {900, 140});
-  GameObject* glow = Ui("Glow", panel, centre, {0, 0}, {900, 140});
+  GameObject* panel = ui::MakeRect("Panel", alertGo, {.size = size});
+  GameObject* glow = ui::MakeRect("Glow", panel, {.size = size});
   alert->GlowCanvasGroup = glow->AddComponent<CanvasGroup>();
   alert->GlowCanvasGroup->alpha = 0;
-  alert->Glow1 = Ui("Glow1", glow, centre, {0, 0}, {920, 160})->AddComponent<Image>();
-  alert->Glow2 = Ui("Glow2", glow, centre, {0, 0}, {940, 180})->AddComponent<Image>();
-  alert->icon = Ui("Icon", panel, {0, 0.5f}, {80, 0}, {100, 100})->AddComponent<Image>();
-  alert->message = Label("Message", panel, centre, {60, 0}, {700, 120}, "", 36);
-  alert->HUDAlertRef = RectOf(panel);
+  const ui::ImageOptions decoration{.raycastTarget = false};
+  alert->Glow1 = ui::MakeImage("Glow1", glow, {.size = {920, 160}}, decoration);
+  alert->Glow2 = ui::MakeImage("Glow2", glow, {.size = {940, 180}}, decoration);
+  alert->icon = ui::MakeImage("Icon", panel, {.anchor = kLeft, .pos = {80, 0}, .size = {100, 100}}, decoration);
+  alert->message = ui::MakeLabel("Message", panel, {.pos = {60, 0}, .size = {700, 120}}, {.fontSize = 36});
+  alert->HUDAlertRef = ui::RectOf(panel);
   alert->hudAlertColor = {{0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.8f, 0.2f, 1}, {0.95f, 0.8f, 0.1f, 1}};
-  for (Image* i : {alert->Glow1.get(), alert->Glow2.get(), alert->icon.get()}) i->raycastTarget = false;
   panel->SetActive(false);
-  out.alert = alert;
+  return alert;
+}
 
-  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-
-  // --- The controller, created before any mission piece that sets its override ---
+// Created before any mission piece that sets its override.
+TrainUiController* BuildController(const Controls& controls, const StartUpPanel& startUp,
+                                   const DrivingScreenSetup& setup) {
   GameObject* controllerGo = GameObject::Create("DrivingControls");
   auto* panelKit = controllerGo->AddComponent<railroad::TrainControlsPanel>();
   auto* c = controllerGo->AddComponent<TrainUiController>();
-  c->_pantographStartUpPanel = startUp;
-  c->_pantographBtn = pantographStart;
-  c->_pantographUiBtn = pantographUi;
-  c->_drivingControls = controls;
-  c->_flasher = flasherBtn;
-  c->_markerLight = markerBtn;
-  c->_accelerationSlider = throttle;
-  c->_speedMeter = speed;
+  c->_pantographStartUpPanel = startUp.panel;
+  c->_pantographBtn = startUp.pantograph;
+  c->_pantographUiBtn = controls.pantograph;
+  c->_drivingControls = controls.group;
+  c->_flasher = controls.flasher;
+  c->_markerLight = controls.marker;
+  c->_accelerationSlider = controls.throttle;
+  c->_speedMeter = controls.speed;
   c->_trainSlider = panelKit;
   c->pantographConnectSFX = setup.pantographConnectSFX ? setup.pantographConnectSFX : PantographConnectClip();
   c->directionalLight = setup.sun;
@@ -267,7 +225,20 @@ DrivingScreen BuildDrivingScreen(const DrivingScreenSetup& setup) {
   c->flasher = setup.flasher;
   c->marker = setup.marker;
   c->reartailLight = setup.reartailLight;
-  out.controller = c;
+  return c;
+}
+
+}  // namespace
+
+DrivingScreen BuildDrivingScreen(const DrivingScreenSetup& setup) {
+  DrivingScreen out;
+  out.canvas = ui::MakeCanvas("Canvas");
+  out.hud = BuildHud(out.canvas);
+  Controls controls = BuildControls(out.canvas);
+  StartUpPanel startUp = BuildStartUpPanel(out.canvas);
+  out.alert = BuildAlert(out.canvas);
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  out.controller = BuildController(controls, startUp, setup);
   return out;
 }
 

@@ -2,9 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/driving/audio/BaseSoundPacks.h"
 #include "game/driving/audio/HonkXPSystem.h"
 #include "game/driving/audio/HornController.h"
@@ -21,31 +19,12 @@ namespace {
 // A horn button among the driving controls, beside the throttle; its pointer events drive the
 // HornController on it.
 HornController* HornButton(GameObject* controls, const char* name, const char* caption, float y) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(name, controls->transform());
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors({1, 0}, {1, 0});
-  rt->SetSizeDelta({180, 110});
-  rt->SetAnchoredPosition({-330, y});
-  auto* image = go->AddComponent<Image>();
-  image->color = {0.55f, 0.2f, 0.2f, 1};
-  auto* button = go->AddComponent<Button>();
-  button->targetGraphic = image;
-  GameObject* text = GameObject::CreateWith<RectTransform>("Text", go->transform());
-  auto* trt = static_cast<RectTransform*>(text->transform());
-  trt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  trt->SetSizeDelta({180, 110});
-  auto* label = text->AddComponent<Text>();
-  label->text = caption;
-  label->fontSize = 30;
-  label->raycastTarget = false;
-  auto* horn = go->AddComponent<HornController>();
-  Ref<HornController> ref = horn;
-  button->onPointerDown.AddPersistentListener([ref] {
-    if (ref) ref->OnPointerDown();
-  });
-  button->onPointerUp.AddPersistentListener([ref] {
-    if (ref) ref->OnPointerUp();
-  });
+  Button* button =
+      ui::MakeButton(name, controls, {.anchor = ui::kBottomRight, .pos = {-330, y}, .size = {180, 110}},
+                     {.caption = caption, .color = {0.55f, 0.2f, 0.2f, 1}});
+  auto* horn = button->gameObject()->AddComponent<HornController>();
+  button->onPointerDown.AddPersistentListener(ui::Call(horn, &HornController::OnPointerDown));
+  button->onPointerUp.AddPersistentListener(ui::Call(horn, &HornController::OnPointerUp));
   return horn;
 }
 

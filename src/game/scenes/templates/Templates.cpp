@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/core/economy/CoinSystem.h"
 #include "game/core/ui/DilougeBox.h"
@@ -27,98 +28,53 @@ namespace game {
 
 namespace {
 
-RectTransform* Rt(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-// A root canvas drawn above the screens (higher orders on top: banners, then dialogs, then the
-// progress popup).
-GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
-  auto* go = GameObject::CreateWith<RectTransform>(name);
-  auto* canvas = go->AddComponent<Canvas>();
-  canvas->sortingOrder = sortingOrder;
-  return go;
-}
-
-GameObject* MakePanel(const std::string& name, Transform* parent, Vector2 size, Vector2 position, Color color) {
-  auto* go = GameObject::CreateWith<RectTransform>(name, parent);
-  Rt(go)->SetSizeDelta(size);
-  Rt(go)->SetAnchoredPosition(position);
-  go->AddComponent<Image>()->color = color;
-  return go;
-}
-
-GameObject* MakeFullScreen(const std::string& name, Transform* parent, Color color) {
-  auto* go = GameObject::CreateWith<RectTransform>(name, parent);
-  Rt(go)->Stretch();
-  go->AddComponent<Image>()->color = color;
-  return go;
-}
-
-Text* MakeText(const std::string& name, Transform* parent, Vector2 size, Vector2 position, float fontSize,
-               const std::string& text = "") {
-  auto* go = GameObject::CreateWith<RectTransform>(name, parent);
-  Rt(go)->SetSizeDelta(size);
-  Rt(go)->SetAnchoredPosition(position);
-  auto* t = go->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->text = text;
-  t->raycastTarget = false;  // labels never take presses from their buttons
-  return t;
-}
-
-Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, Vector2 position, Color color,
-                   const std::string& label, Text** labelOut = nullptr) {
-  GameObject* go = MakePanel(name, parent, size, position, color);
-  auto* b = go->AddComponent<Button>();
-  b->targetGraphic = go->GetComponent<Image>();
-  Text* t = MakeText("Text", go->transform(), size, {0, 0}, 36, label);
-  if (labelOut) *labelOut = t;
-  return b;
-}
-
 const Color kPanel{0.12f, 0.14f, 0.18f, 1};
 const Color kPrimary{0.15f, 0.55f, 0.95f, 1};
 const Color kSecondary{0.35f, 0.38f, 0.42f, 1};
 const Color kShade{0, 0, 0, 0.6f};
+constexpr float kButtonFontSize = 36;
 
 // The dialog box: a dimmed backdrop and a panel that slides up from below the screen, with a
 // heading, a text, a primary and a secondary button and a close button (bound to Dismis).
 GameObject* BuildDilougeBox() {
-  GameObject* root = MakeCanvas("DilougeBox", 200);
-  auto* raycaster = root->AddComponent<GraphicRaycaster>();
+  GameObject* root = ui::MakeCanvas("DilougeBox", {.sortingOrder = 200});
+  auto* raycaster = root->GetComponent<GraphicRaycaster>();
   raycaster->SetEnabled(false);
-  auto* ui = root->AddComponent<kestovarstudio::UiDilouge::DilougeBoxUi>();
+  auto* dialog = root->AddComponent<kestovarstudio::UiDilouge::DilougeBoxUi>();
 
-  GameObject* background = MakeFullScreen("Background", root->transform(), kShade);
+  GameObject* background = ui::MakeImage("Background", root, {.stretch = true}, {.color = kShade})->gameObject();
   background->SetActive(false);
-  GameObject* panel = MakePanel("Popup", root->transform(), {1100, 620}, {0, -1080}, kPanel);
+  Image* panelImage = ui::MakeImage("Popup", root, {.pos = {0, -1080}, .size = {1100, 620}}, {.color = kPanel});
+  GameObject* panel = panelImage->gameObject();
 
-  ui->heading = MakeText("Heading", panel->transform(), {1000, 90}, {0, 220}, 52);
-  ui->description = MakeText("Description", panel->transform(), {1000, 260}, {0, 40}, 36);
-  Text* primaryLabel = nullptr;
-  Text* secondaryLabel = nullptr;
-  ui->primaryBtn = MakeButton("PrimaryButton", panel->transform(), {420, 110}, {230, -210}, kPrimary, "", &primaryLabel);
-  ui->secondaryBtn =
-      MakeButton("SecondaryButton", panel->transform(), {420, 110}, {-230, -210}, kSecondary, "", &secondaryLabel);
-  ui->primaryButtonText = primaryLabel;
-  ui->secondaryButtonText = secondaryLabel;
-  Button* closeBtn = MakeButton("CloseButton", panel->transform(), {90, 90}, {505, 265}, kSecondary, "X");
-  closeBtn->onClick.AddPersistentListener([] { kestovarstudio::UiDilouge::DilougeBox::Dismis(); });
+  dialog->heading = ui::MakeLabel("Heading", panel, {.pos = {0, 220}, .size = {1000, 90}}, {.fontSize = 52});
+  dialog->description = ui::MakeLabel("Description", panel, {.pos = {0, 40}, .size = {1000, 260}}, {.fontSize = 36});
+  dialog->primaryBtn = ui::MakeButton("PrimaryButton", panel, {.pos = {230, -210}, .size = {420, 110}},
+                                      {.color = kPrimary, .fontSize = kButtonFontSize});
+  dialog->secondaryBtn = ui::MakeButton("SecondaryButton", panel, {.pos = {-230, -210}, .size = {420, 110}},
+                                        {.color = kSecondary, .fontSize = kButtonFontSize});
+  dialog->primaryButtonText = ui::CaptionOf(dialog->primaryBtn.get());
+  dialog->secondaryButtonText = ui::CaptionOf(dialog->secondaryBtn.get());
+  Button* closeBtn = ui::MakeButton(
+      "CloseButton", panel, {.pos = {505, 265}, .size = {90, 90}},
+      {.caption = "X", .color = kSecondary, .fontSize = kButtonFontSize,
+       .onClick = [] { kestovarstudio::UiDilouge::DilougeBox::Dismis(); }});
   closeBtn->gameObject()->SetActive(false);
 
-  ui->uiCanvasGraphicRaycaster = raycaster;
-  ui->Background = background;
-  ui->popup = Rt(panel);
-  ui->close = closeBtn->gameObject();
+  dialog->uiCanvasGraphicRaycaster = raycaster;
+  dialog->Background = background;
+  dialog->popup = ui::RectOf(panel);
+  dialog->close = closeBtn->gameObject();
   return root;
 }
 
 // The progress popup: a blocking full-screen panel with one line of text, hidden at start.
 GameObject* BuildProgressDilouge() {
-  GameObject* root = MakeCanvas("ProgressDilouge", 150);
-  auto* raycaster = root->AddComponent<GraphicRaycaster>();
+  GameObject* root = ui::MakeCanvas("ProgressDilouge", {.sortingOrder = 150});
+  auto* raycaster = root->GetComponent<GraphicRaycaster>();
   auto* p = root->AddComponent<ProgressDilouge>();
-  GameObject* panel = MakeFullScreen("Popup", root->transform(), kShade);
-  p->loadingText = MakeText("LoadingText", panel->transform(), {1400, 120}, {0, 0}, 48);
+  GameObject* panel = ui::MakeImage("Popup", root, {.stretch = true}, {.color = kShade})->gameObject();
+  p->loadingText = ui::MakeLabel("LoadingText", panel, {.size = {1400, 120}}, {.fontSize = 48});
   panel->SetActive(false);
   p->graphicRaycaster = raycaster;
   p->popup = panel;
@@ -135,17 +91,15 @@ GameObject* BuildMessage() {
   constexpr float kShownY = 0;                      // top edge on the screen's top edge
   constexpr float kHiddenY = kBannerHeight + 20;    // wholly above the screen
   constexpr float kShowSeconds = 0.5f;
-  GameObject* root = MakeCanvas("Message", 250);
-  auto* raycaster = root->AddComponent<GraphicRaycaster>();
+  GameObject* root = ui::MakeCanvas("Message", {.sortingOrder = 250});
+  auto* raycaster = root->GetComponent<GraphicRaycaster>();
   raycaster->SetEnabled(false);
   auto* sfx = root->AddComponent<AudioSource>();
   sfx->playOnAwake = false;
   sfx->clip = BuiltInSounds::Get("MessageAlert");
 
-  GameObject* banner = MakePanel("Banner", root->transform(), {1200, kBannerHeight}, {0, kHiddenY}, kPanel);
-  Rt(banner)->SetAnchors({0.5f, 1}, {0.5f, 1});
-  Rt(banner)->SetPivot({0.5f, 1});
-  Rt(banner)->SetAnchoredPosition({0, kHiddenY});
+  const ui::Layout hidden{.anchor = ui::kTop, .pivot = ui::kTop, .pos = {0, kHiddenY}, .size = {1200, kBannerHeight}};
+  GameObject* banner = ui::MakeImage("Banner", root, hidden, {.color = kPanel})->gameObject();
   banner->AddComponent<CanvasGroup>()->alpha = 0;
   auto* animator = banner->AddComponent<Animator>();
   auto controller = std::make_shared<AnimatorController>();
@@ -167,8 +121,8 @@ GameObject* BuildMessage() {
   animator->Play("Hide", 0, 1.0f);
 
   auto* m = root->AddComponent<Message>();
-  m->alertHeading = MakeText("Heading", banner->transform(), {1100, 70}, {0, 45}, 44);
-  m->alertDesc = MakeText("Description", banner->transform(), {1100, 90}, {0, -40}, 32);
+  m->alertHeading = ui::MakeLabel("Heading", banner, {.pos = {0, 45}, .size = {1100, 70}}, {.fontSize = 44});
+  m->alertDesc = ui::MakeLabel("Description", banner, {.pos = {0, -40}, .size = {1100, 90}}, {.fontSize = 32});
   m->alertSfx = sfx;
   m->messageAnimator = animator;
   m->graphicRaycaster = raycaster;
