@@ -267,12 +267,16 @@ class AdsManager : public engine::Component {
  private:
   enum class BannerKind { Standard = 0, MediumRectangle = 1, Adaptive = 2 };
   struct BannerSlot;
+  // The request a kind's chain of loads and retries carries on; a destroy ends it (epoch).
   struct BannerChain {
-    Callback onSuccess, onFailed;  // of the request a waiting retry carries on
+    Callback onSuccess, onFailed;
+    long long epoch = 0;
   };
 
   BannerSlot Slot(BannerKind kind);
-  void LoadBanner(BannerKind kind, AdTier tier, adnetwork::AdPosition position, Callback OnSuccess, Callback OnFailed);
+  // `chained`: the next tier or a retry of a request already under way.
+  void LoadBanner(BannerKind kind, AdTier tier, adnetwork::AdPosition position, Callback OnSuccess, Callback OnFailed,
+                  bool chained);
   void OnBannerLoaded(BannerKind kind, std::shared_ptr<adnetwork::BannerView> view, AdTier tier, Callback OnSuccess);
   void OnBannerLoadFailed(BannerKind kind, std::shared_ptr<adnetwork::BannerView> view, AdTier tier,
                           adnetwork::AdPosition position, adnetwork::LoadAdError error, Callback OnSuccess,
@@ -288,6 +292,10 @@ class AdsManager : public engine::Component {
   void LoadRewardAdAt(AdTier tier, Callback OnSuccess, Callback OnFailed, bool chained);
   void LoadInterstitialAdAt(AdTier tier, Callback OnSuccess, Callback OnFailed, bool chained);
   void LoadAppOpenAdAt(AdTier tier, Callback OnSuccess, Callback OnFailed, bool chained, long long generation);
+  // `afterLoad`: the call made by an on-demand load's success; an ad it finds unshowable ends
+  // the request instead of loading again (which could go on for ever).
+  void ShowAppOpenAdAt(Callback OnClose, bool afterLoad);
+  void ShowAppOpenResumeAdAt(Callback OnClose, bool afterLoad);
   void AttachRewardedHandlers(const std::shared_ptr<adnetwork::RewardedAd>& ad);
   void AttachInterstitialHandlers(const std::shared_ptr<adnetwork::InterstitialAd>& ad);
   void AttachAppOpenHandlers(const std::shared_ptr<adnetwork::AppOpenAd>& ad);

@@ -1,0 +1,493 @@
+// The interstitial, app-open and resume formats of the ad manager.
+#include "engine/core/Debug.h"
+#include "game/services/ads/AdsManager.h"
+#include "game/services/ads/AdsManagerText.h"
+#include "sdk/ads/FullScreenAds.h"
+
+namespace KestovarStudio::Ads {
+
+using engine::Str;
+using namespace adnetwork;
+
+// ------------------------------------------------------------------------------------ interstitial
+
+void AdsManager::LoadInterstitialAd(Callback OnSuccess, Callback OnFailed) {
+  LoadInterstitialAdAt(AdTier::High, std::move(OnSuccess), std::move(OnFailed), false);
+}
+
+void AdsManager::LoadInterstitialAdAt(AdTier tier, Callback OnSuccess, Callback OnFailed, bool chained) {
+  LogDebug(Str("=== LoadInterstitialAd Called === Tier: ", ToString(tier)));
+  if (!isInitialize_) {
+    LogError("Interstitial Ad Failed to load - SDK not initialized");
+    if (chained) isInterstitialAdLoading = false;
+    engine::Invoke(OnFailed);
+    OnInterstitialAdLoadFailed.Invoke();
+    return;
+  }
+  if (isInterstitialAdLoaded) {
+    LogWarning("Interstitial Ad already loaded, skipping load request");
+    if (chained) isInterstitialAdLoading = false;
+    engine::Invoke(OnSuccess);
+    return;
+  }
+  if (isInterstitialAdLoading && !chained) {
+    LogWarning("Interstitial Ad is currently loading, skipping duplicate request");
+    return;
+  }
+  if (interstitialAd) {
+    LogDebug("Destroying existing Interstitial Ad");
+    interstitialAd->Destroy();
+    interstitialAd.reset();
+  }
+  isInterstitialAdLoaded = false;
+  isInterstitialAdLoading = true;
+  const std::string& id = GetInterstitialAdId(tier);
+  LogDebug(Str("Starting Interstitial Ad load with ", ToString(tier), " ID: ", id));
+  engine::Ref<AdsManager> self = this;
+  InterstitialAd::Load(id, AdRequest{}, [self, tier, OnSuccess, OnFailed](std::shared_ptr<InterstitialAd> ad,
+                                                                          std::optional<LoadAdError> error) {
+    Dispatch(self, [tier, OnSuccess, OnFailed, ad, error](AdsManager& m) {
+      const auto T = ToString(tier);
+      if (error || !ad) {
+        const std::string code = error ? std::to_string(error->code) : std::string();
+        m.LogError(Str("Interstitial Ad (", T, ") Failed to load - Error Code: ", code,
+                       " | Message: ", error ? error->message : std::string()));
+        if (tier == AdTier::Normal) {
+          m.isInterstitialAdLoading = false;
+          m.Dispatch([OnFailed](AdsManager&) {
+            engine::Invoke(OnFailed);
+            OnInterstitialAdLoadFailed.Invoke();
+          });
+        } else {
+          const AdTier next = GetNextTier(tier);
+          m.LogDebug(Str("Attempting to load Interstitial Ad with ", ToString(next), " as fallback..."));
+          m.Dispatch(
+              [next, OnSuccess, OnFailed](AdsManager& mm) { mm.LoadInterstitialAdAt(next, OnSuccess, OnFailed, true); });
+        }
+        return;
+      }
+      m.isInterstitialAdLoading = false;
+      if (m.interstitialAd && m.interstitialAd != ad && m.interstitialAd != m.screenAd_) m.interstitialAd->Destroy();
+      m.interstitialAd = ad;
+      m.isInterstitialAdLoaded = true;
+      m.currentInterstitialAdTier = tier;
+      m.interstitialAdLoadTime = engine::Clock::Current().UtcNow();
+      m.LogDebug("Registering Interstitial Ad event handlers");
+      m.AttachInterstitialHandlers(ad);
+      m.LogSuccess(Str("Interstitial Ad (", T, ") Loaded Successfully at ", text::Clock(m.interstitialAdLoadTime)));
+      m.Dispatch([OnSuccess](AdsManager&) {
+        engine::Invoke(OnSuccess);
+        OnInterstitialAdLoadComplete.Invoke();
+      });
+    });
+  });
+}
+
+void AdsManager::ShowInterstitialAd(Callback OnClose) {
+  LogDebug("=== ShowInterstitialAd Called ===");
+  auto answer = [this](Callback cb) { Dispatch([cb](AdsManager&) { engine::Invoke(cb); }); };
+  if (FullScreenAdOpen("Interstitial Ad")) return answer(std::move(OnClose));
+  if (interstitialAd && interstitialAd->CanShowAd()) {
+    const auto age = engine::Clock::Current().UtcNow() - interstitialAdLoadTime;
+    LogDebug(Str("Interstitial Ad age: ", text::Minutes(age), " minutes (Max: ", maxInterstitialAdAge.count(),
+                 " minutes)"));
+    if (age > maxInterstitialAdAge) {
+      LogWarning("Interstitial Ad is too old, reloading...");
+      isInterstitialAdLoaded = false;
+      answer(std::move(OnClose));
+      LoadInterstitialAdAt(AdTier::High, {}, {}, false);
+      return;
+    }
+    _OnInterstitialAdClosed = std::move(OnClose);
+    screenAd_ = interstitialAd;
+    LogDebug(Str("Showing Interstitial Ad (", ToString(currentInterstitialAdTier), ")..."));
+    interstitialAd->Show();
+    return;
+  }
+  if (!interstitialAd) LogWarning("Interstitial Ad is null");
+  else LogWarning("Interstitial Ad cannot be shown - CanShowAd returned false");
+  if (interstitialAd && !isInterstitialAdLoading) {
+    // A held ad that can no longer be shown would keep the format "loaded" for ever: replace it.
+    isInterstitialAdLoaded = false;
+    answer(std::move(OnClose));
+    LoadInterstitialAdAt(AdTier::High, {}, {}, false);
+    return;
+  }
+  if (!isInterstitialAdLoaded && !isInterstitialAdLoading) {
+    LogDebug("Interstitial ad is not ready, attempting to load and show...");
+    engine::Ref<AdsManager> self = this;
+    auto closeLater = [self, OnClose] { Dispatch(self, [OnClose](AdsManager&) { engine::Invoke(OnClose); }); };
+    LoadInterstitialAdAt(
+        AdTier::High,
+        [self, closeLater] {
+          if (self) self->ShowInterstitialAd(closeLater);
+        },
+        closeLater, false);
+    return;
+  }
+  LogWarning(Str("Interstitial Ad not ready - isLoaded: ", text::Bool(isInterstitialAdLoaded),
+                 " | isLoading: ", text::Bool(isInterstitialAdLoading)));
+  answer(std::move(OnClose));
+}
+
+void AdsManager::DestroyInterstitialAd() {
+  if (interstitialAd) {
+    LogDebug("Destroying Interstitial Ad");
+    interstitialAd->Destroy();
+    interstitialAd.reset();
+  }
+  // Left set, the format would answer "already loaded" with no ad for the rest of the run.
+  isInterstitialAdLoaded = false;
+}
+
+void AdsManager::AttachInterstitialHandlers(const std::shared_ptr<InterstitialAd>& ad) {
+  engine::Ref<AdsManager> self = this;
+  std::weak_ptr<InterstitialAd> weak = ad;
+  ad->OnAdPaid.Add([self](AdValue v) {
+    Dispatch(self,
+             [v](AdsManager& m) { m.LogDebug(Str("Interstitial Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
+  });
+  ad->OnAdImpressionRecorded.Add(
+      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad impression recorded"); }); });
+  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad clicked"); }); });
+  ad->OnAdFullScreenContentOpened.Add(
+      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad full screen content opened"); }); });
+  ad->OnAdFullScreenContentClosed.Add([self, weak] {
+    Dispatch(self, [weak](AdsManager& m) {
+      auto shown = weak.lock();
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      m.LogDebug("Interstitial Ad closed");
+      if (m.interstitialAd == shown) m.isInterstitialAdLoaded = false;
+      Callback done = std::move(m._OnInterstitialAdClosed);
+      m._OnInterstitialAdClosed = nullptr;
+      engine::Invoke(done);
+      m.LogDebug("Preloading next Interstitial Ad (trying HIGH first)...");
+      m.LoadInterstitialAdAt(AdTier::High, {}, {}, false);
+    });
+  });
+  ad->OnAdFullScreenContentFailed.Add([self, weak](AdError e) {
+    Dispatch(self, [weak, e](AdsManager& m) {
+      auto shown = weak.lock();
+      m.LogError(Str("Interstitial Ad failed to show - Code: ", e.code, " | Message: ", e.message));
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      if (m.interstitialAd == shown) m.isInterstitialAdLoaded = false;
+      Callback done = std::move(m._OnInterstitialAdClosed);
+      m._OnInterstitialAdClosed = nullptr;
+      engine::Invoke(done);
+      m.LoadInterstitialAdAt(AdTier::High, {}, {}, false);
+    });
+  });
+}
+
+// ------------------------------------------------------------------------------------ app-open
+
+void AdsManager::LoadAppOpenAd(Callback OnSuccess, Callback OnFailed) {
+  LoadAppOpenAdAt(AdTier::High, std::move(OnSuccess), std::move(OnFailed), false, 0);
+}
+
+void AdsManager::LoadAppOpenAdAt(AdTier tier, Callback OnSuccess, Callback OnFailed, bool chained,
+                                 long long generation) {
+  LogDebug(Str("=== LoadAppOpenAd Called === Tier: ", ToString(tier)));
+  // Only the newest request owns the loading flag; an older one a show superseded runs on.
+  const bool ownsFlag = !chained || generation == appOpenGeneration_;
+  if (!isInitialize_) {
+    LogError("AppOpen Ad Failed to load - SDK not initialized");
+    if (chained && ownsFlag) isAppOpenAdLoading = false;
+    engine::Invoke(OnFailed);
+    OnAppOpenAdLoadFailed.Invoke();
+    return;
+  }
+  if (isAppOpenAdLoaded) {
+    LogWarning("AppOpen Ad already loaded, skipping load request");
+    if (chained && ownsFlag) isAppOpenAdLoading = false;
+    engine::Invoke(OnSuccess);
+    return;
+  }
+  if (isAppOpenAdLoading && !chained) {
+    LogWarning("AppOpen Ad is currently loading, skipping duplicate request");
+    return;
+  }
+  if (appOpenAd && appOpenAd != screenAd_) DestroyAppOpenAds();
+  isAppOpenAdLoaded = false;
+  if (!chained) generation = ++appOpenGeneration_;
+  if (generation == appOpenGeneration_) isAppOpenAdLoading = true;
+  const std::string& id = GetAppOpenAdId(tier);
+  LogDebug(Str("Starting AppOpen Ad load with ", ToString(tier), " ID: ", id));
+  engine::Ref<AdsManager> self = this;
+  AppOpenAd::Load(id, AdRequest{}, [self, tier, OnSuccess, OnFailed, generation](std::shared_ptr<AppOpenAd> ad,
+                                                                                 std::optional<LoadAdError> error) {
+    Dispatch(self, [tier, OnSuccess, OnFailed, ad, error, generation](AdsManager& m) {
+      const auto T = ToString(tier);
+      const bool current = generation == m.appOpenGeneration_;
+      if (error || !ad) {
+        LoadAdError e = error.value_or(LoadAdError{});
+        m.LogError(Str("AppOpen Ad (", T, ") Failed to load - Error Code: ", e.code, " | Message: ", e.message));
+        if (tier == AdTier::Normal) {
+          if (current) m.isAppOpenAdLoading = false;
+          m.Dispatch([OnFailed](AdsManager&) {
+            engine::Invoke(OnFailed);
+            OnAppOpenAdLoadFailed.Invoke();
+          });
+        } else {
+          const AdTier next = GetNextTier(tier);
+          m.LogDebug(Str("Attempting to load AppOpen Ad with ", ToString(next), " as fallback..."));
+          m.Dispatch([next, OnSuccess, OnFailed, generation](AdsManager& mm) {
+            mm.LoadAppOpenAdAt(next, OnSuccess, OnFailed, true, generation);
+          });
+        }
+        return;
+      }
+      if (current) m.isAppOpenAdLoading = false;
+      // The ad held before is ours to destroy, unless it is on screen (its close destroys it).
+      if (m.appOpenAd && m.appOpenAd != ad && m.appOpenAd != m.screenAd_) m.appOpenAd->Destroy();
+      m.appOpenAd = ad;
+      m.isAppOpenAdLoaded = true;
+      m.currentAppOpenAdTier = tier;
+      m.appOpenLoadTime = engine::Clock::Current().UtcNow();
+      m.LogDebug("Registering AppOpen Ad event handlers");
+      m.AttachAppOpenHandlers(ad);
+      m.LogSuccess(Str("AppOpen Ad (", T, ") Loaded Successfully at ", text::Clock(m.appOpenLoadTime)));
+      m.Dispatch([OnSuccess](AdsManager&) {
+        engine::Invoke(OnSuccess);
+        OnAppOpenAdLoadComplete.Invoke();
+      });
+    });
+  });
+}
+
+void AdsManager::ShowAppOpenAd(Callback OnClose) { ShowAppOpenAdAt(std::move(OnClose), false); }
+
+void AdsManager::ShowAppOpenAdAt(Callback OnClose, bool afterLoad) {
+  LogDebug("=== ShowAppOpenAd Called ===");
+  auto answer = [this](Callback cb) { Dispatch([cb](AdsManager&) { engine::Invoke(cb); }); };
+  if (FullScreenAdOpen("AppOpen Ad")) return answer(std::move(OnClose));
+  if (appOpenAd && appOpenAd->CanShowAd()) {
+    const auto age = engine::Clock::Current().UtcNow() - appOpenLoadTime;
+    LogDebug(Str("AppOpen Ad age: ", text::Minutes(age), " minutes (Max: ", maxAppOpenAdAge.count(), " minutes)"));
+    if (age > maxAppOpenAdAge) {
+      LogWarning("AppOpen Ad is too old, reloading...");
+      DestroyAppOpenAds();
+      isAppOpenAdLoaded = false;
+      answer(std::move(OnClose));
+      LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
+      return;
+    }
+    _OnAppOpenAdClose = std::move(OnClose);
+    screenAd_ = appOpenAd;
+    LogDebug(Str("Showing AppOpen Ad (", ToString(currentAppOpenAdTier), ")..."));
+    appOpenAd->Show();
+    return;
+  }
+  if (!appOpenAd) LogWarning("AppOpen Ad is null");
+  else LogWarning("AppOpen Ad cannot be shown - CanShowAd returned false");
+  DestroyAppOpenAds();
+  isAppOpenAdLoaded = false;
+  if (afterLoad) {
+    // The ad just loaded for this request cannot show: loading again could go on for ever.
+    answer(std::move(OnClose));
+    return;
+  }
+  isAppOpenAdLoading = false;
+  LogDebug("AppOpen ad is not ready, attempting to load and show...");
+  engine::Ref<AdsManager> self = this;
+  LoadAppOpenAdAt(
+      AdTier::High,
+      [self, OnClose] {
+        if (self) self->ShowAppOpenAdAt(OnClose, true);
+      },
+      [OnClose] { engine::Invoke(OnClose); }, false, 0);
+}
+
+void AdsManager::DestroyAppOpenAds() {
+  if (appOpenAd) {
+    LogDebug("Destroying AppOpen Ad");
+    appOpenAd->Destroy();
+    appOpenAd.reset();
+  }
+  // Left set, the format would answer "already loaded" with no ad for the rest of the run.
+  isAppOpenAdLoaded = false;
+}
+
+void AdsManager::AttachAppOpenHandlers(const std::shared_ptr<AppOpenAd>& ad) {
+  engine::Ref<AdsManager> self = this;
+  std::weak_ptr<AppOpenAd> weak = ad;
+  ad->OnAdFullScreenContentClosed.Add([self, weak] {
+    Dispatch(self, [weak](AdsManager& m) {
+      auto shown = weak.lock();
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      m.LogDebug("AppOpen Ad closed");
+      shown->Destroy();
+      if (m.appOpenAd == shown) {
+        m.appOpenAd.reset();
+        m.isAppOpenAdLoaded = false;
+      }
+      Callback done = std::move(m._OnAppOpenAdClose);
+      m._OnAppOpenAdClose = nullptr;
+      engine::Invoke(done);
+      m.LogDebug("Preloading next AppOpen Ad (trying HIGH first)...");
+      m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
+    });
+  });
+  ad->OnAdFullScreenContentFailed.Add([self, weak](AdError e) {
+    Dispatch(self, [weak, e](AdsManager& m) {
+      auto shown = weak.lock();
+      m.LogError(Str("AppOpen Ad failed to show - Code: ", e.code, " | Message: ", e.message));
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      shown->Destroy();
+      if (m.appOpenAd == shown) {
+        m.appOpenAd.reset();
+        m.isAppOpenAdLoaded = false;
+      }
+      // The request ends without a callback: its caller's own time limit ends the attempt.
+      m._OnAppOpenAdClose = nullptr;
+      m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
+    });
+  });
+  ad->OnAdPaid.Add([self](AdValue v) {
+    Dispatch(self, [v](AdsManager& m) { m.LogDebug(Str("AppOpen Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
+  });
+  ad->OnAdImpressionRecorded.Add(
+      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Ad impression recorded"); }); });
+  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Ad clicked"); }); });
+}
+
+// ------------------------------------------------------------------------------------ resume ad
+
+void AdsManager::LoadAppOpenResumeAd(Callback OnSuccess, Callback OnFailed) {
+  LogDebug("=== LoadAppOpenResumeAd Called ===");
+  if (!isInitialize_) {
+    LogError("AppOpen Resume Ad Failed to load - SDK not initialized");
+    engine::Invoke(OnFailed);
+    return;
+  }
+  if (isAppOpenResumeAdLoaded) {
+    LogWarning("AppOpen Resume Ad already loaded, skipping load request");
+    engine::Invoke(OnSuccess);
+    return;
+  }
+  if (isAppOpenResumeAdLoading) {
+    LogWarning("AppOpen Resume Ad is currently loading, skipping duplicate request");
+    return;
+  }
+  if (appOpenResumeAd != screenAd_) DestroyAppOpenResumeAd();
+  isAppOpenResumeAdLoading = true;
+  LogDebug("Starting AppOpen Resume Ad load with ID: " + appOpenResumeAdId);
+  engine::Ref<AdsManager> self = this;
+  AppOpenAd::Load(appOpenResumeAdId, AdRequest{},
+                  [self, OnSuccess, OnFailed](std::shared_ptr<AppOpenAd> ad, std::optional<LoadAdError> error) {
+                    Dispatch(self, [OnSuccess, OnFailed, ad, error](AdsManager& m) {
+                      m.isAppOpenResumeAdLoading = false;
+                      if (error || !ad) {
+                        LoadAdError e = error.value_or(LoadAdError{});
+                        m.LogError(Str("AppOpen Resume Ad Failed to load - Error Code: ", e.code,
+                                       " | Message: ", e.message));
+                        m.Dispatch([OnFailed](AdsManager&) { engine::Invoke(OnFailed); });
+                        return;
+                      }
+                      if (m.appOpenResumeAd && m.appOpenResumeAd != ad && m.appOpenResumeAd != m.screenAd_)
+                        m.appOpenResumeAd->Destroy();
+                      m.appOpenResumeAd = ad;
+                      m.isAppOpenResumeAdLoaded = true;
+                      m.appOpenResumeLoadTime = engine::Clock::Current().UtcNow();
+                      m.LogDebug("Registering AppOpen Resume Ad event handlers");
+                      m.AttachResumeHandlers(ad);
+                      m.LogSuccess("AppOpen Resume Ad Loaded Successfully at " + text::Clock(m.appOpenResumeLoadTime));
+                      m.Dispatch([OnSuccess](AdsManager&) { engine::Invoke(OnSuccess); });
+                    });
+                  });
+}
+
+void AdsManager::ShowAppOpenResumeAd(Callback OnClose) { ShowAppOpenResumeAdAt(std::move(OnClose), false); }
+
+void AdsManager::ShowAppOpenResumeAdAt(Callback OnClose, bool afterLoad) {
+  LogDebug("=== ShowAppOpenResumeAd Called ===");
+  auto answer = [this](Callback cb) { Dispatch([cb](AdsManager&) { engine::Invoke(cb); }); };
+  if (FullScreenAdOpen("AppOpen Resume Ad")) return answer(std::move(OnClose));
+  if (appOpenResumeAd && appOpenResumeAd->CanShowAd()) {
+    const auto age = engine::Clock::Current().UtcNow() - appOpenResumeLoadTime;
+    LogDebug(Str("AppOpen Resume Ad age: ", text::Minutes(age), " minutes"));
+    if (age > maxAppOpenAdAge) {
+      LogWarning("AppOpen Resume Ad is too old, reloading...");
+      isAppOpenResumeAdLoaded = false;
+      answer(std::move(OnClose));
+      LoadAppOpenResumeAd();
+      return;
+    }
+    _OnAppOpenAdClose = std::move(OnClose);
+    screenAd_ = appOpenResumeAd;
+    LogDebug("Showing AppOpen Resume Ad...");
+    appOpenResumeAd->Show();
+    return;
+  }
+  LogDebug("AppOpen Resume Ad not ready, attempting to load and show...");
+  // A load already running would skip this request's callbacks, and an ad that cannot show
+  // right after its load would load again for ever: both end the request here.
+  if (isAppOpenResumeAdLoading || afterLoad) return answer(std::move(OnClose));
+  isAppOpenResumeAdLoaded = false;
+  engine::Ref<AdsManager> self = this;
+  LoadAppOpenResumeAd(
+      [self, OnClose] {
+        if (self) self->ShowAppOpenResumeAdAt(OnClose, true);
+      },
+      [OnClose] { engine::Invoke(OnClose); });
+}
+
+void AdsManager::DestroyAppOpenResumeAd() {
+  if (appOpenResumeAd) {
+    LogDebug("Destroying AppOpen Resume Ad");
+    appOpenResumeAd->Destroy();
+    appOpenResumeAd.reset();
+  }
+  isAppOpenResumeAdLoaded = false;
+}
+
+void AdsManager::AttachResumeHandlers(const std::shared_ptr<AppOpenAd>& ad) {
+  engine::Ref<AdsManager> self = this;
+  std::weak_ptr<AppOpenAd> weak = ad;
+  ad->OnAdFullScreenContentClosed.Add([self, weak] {
+    Dispatch(self, [weak](AdsManager& m) {
+      auto shown = weak.lock();
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      m.LogDebug("AppOpen Resume Ad closed");
+      shown->Destroy();
+      if (m.appOpenResumeAd == shown) {
+        m.appOpenResumeAd.reset();
+        m.isAppOpenResumeAdLoaded = false;
+      }
+      Callback done = std::move(m._OnAppOpenAdClose);
+      m._OnAppOpenAdClose = nullptr;
+      engine::Invoke(done);
+      m.LogDebug("Preloading next AppOpen Resume Ad...");
+      m.LoadAppOpenResumeAd();
+    });
+  });
+  ad->OnAdFullScreenContentFailed.Add([self, weak](AdError e) {
+    Dispatch(self, [weak, e](AdsManager& m) {
+      auto shown = weak.lock();
+      m.LogError(Str("AppOpen Resume Ad failed to show - Code: ", e.code, " | Message: ", e.message));
+      if (!shown || m.screenAd_ != shown) return;
+      m.screenAd_.reset();
+      shown->Destroy();
+      if (m.appOpenResumeAd == shown) {
+        m.appOpenResumeAd.reset();
+        m.isAppOpenResumeAdLoaded = false;
+      }
+      m._OnAppOpenAdClose = nullptr;
+      m.LoadAppOpenResumeAd();
+    });
+  });
+  ad->OnAdPaid.Add([self](AdValue v) {
+    Dispatch(self,
+             [v](AdsManager& m) { m.LogDebug(Str("AppOpen Resume Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
+  });
+  ad->OnAdImpressionRecorded.Add(
+      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Resume Ad impression recorded"); }); });
+  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Resume Ad clicked"); }); });
+}
+
+}  // namespace KestovarStudio::Ads
