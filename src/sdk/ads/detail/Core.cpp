@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "sdk/ads/BannerView.h"
 #include "sdk/ads/FullScreenAds.h"
 
@@ -49,20 +50,7 @@ struct AdNetworkService {
   engine::Engine::HookId hook = 0;
 };
 
-RectTransform* Rt(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* MakeRect(const std::string& name, engine::Transform* parent) {
-  return GameObject::CreateWith<RectTransform>(name, parent);
-}
-
-engine::Text* MakeLabel(const std::string& name, engine::Transform* parent, const std::string& text, float fontSize) {
-  GameObject* go = MakeRect(name, parent);
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->raycastTarget = false;
-  return t;
-}
+namespace ui = engine::ui;
 
 // Anchor point and pivot of a banner position (y up, as the canvas).
 Vector2 AnchorOf(AdPosition p) {
@@ -327,18 +315,13 @@ void Core::Shutdown() {
 GameObject* Core::EnsureCanvas() {
   // Made again if game code destroyed it.
   if (!canvas_) {
-    GameObject* root = MakeRect(std::string(kAdCanvasPath), nullptr);
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = kAdCanvasSortingOrder;
-    root->AddComponent<engine::GraphicRaycaster>();
+    GameObject* root = ui::MakeCanvas(std::string(kAdCanvasPath), {.sortingOrder = kAdCanvasSortingOrder});
     engine::DontDestroyOnLoad(root);
     canvas_ = root;
     bannerRoot_.reset();
   }
   if (!bannerRoot_) {
-    GameObject* banners = MakeRect("Banners", canvas_->transform());
-    Rt(banners)->Stretch();
-    bannerRoot_ = banners;
+    bannerRoot_ = ui::MakeRect("Banners", canvas_.get(), {.stretch = true});
   }
   return canvas_.get();
 }
@@ -351,48 +334,37 @@ void Core::OpenShow(std::shared_ptr<FullScreenAd> ad) {
   show.ad = ad;
   show.openedAt = now_;
 
-  GameObject* panel = MakeRect("FullScreenAd", root->transform());
-  Rt(panel)->Stretch();
-  panel->AddComponent<engine::Image>()->color = Color{0.05f, 0.05f, 0.08f, 0.97f};  // blocks what lies below
+  // Blocks what lies below.
+  GameObject* panel =
+      ui::MakeImage("FullScreenAd", root, {.stretch = true}, {.color = {0.05f, 0.05f, 0.08f, 0.97f}})->gameObject();
   show.panel = panel;
 
-  GameObject* content = MakeRect("Content", panel->transform());
-  Rt(content)->SetSizeDelta({1200, 640});
-  Rt(content)->SetAnchoredPosition({0, -40});
-  content->AddComponent<engine::Image>()->color = Color{0.22f, 0.28f, 0.4f, 1};
+  // The buttons are code's, bound at run time (so no tint graphic, and removable listeners).
+  GameObject* content =
+      ui::MakeImage("Content", panel, {.pos = {0, -40}, .size = {1200, 640}}, {.color = {0.22f, 0.28f, 0.4f, 1}})
+          ->gameObject();
   std::weak_ptr<Core> weak = weak_from_this();
   content->AddComponent<engine::Button>()->onClick.AddListener([weak] {
     if (auto c = weak.lock()) c->ClickShow();
   });
-  MakeLabel("Label", content->transform(), "Advertisement", 64);
+  ui::MakeLabel("Label", content, {}, {.text = "Advertisement", .fontSize = 64});
 
-  engine::Text* format = MakeLabel("Format", panel->transform(), std::string(LabelOf(ad->format())), 56);
-  Rt(format->gameObject())->SetSizeDelta({1200, 80});
-  Rt(format->gameObject())->SetAnchoredPosition({0, 420});
-  engine::Text* unit = MakeLabel("AdUnit", panel->transform(), ad->adUnitId(), 32);
-  Rt(unit->gameObject())->SetSizeDelta({1600, 50});
-  Rt(unit->gameObject())->SetAnchoredPosition({0, 350});
+  ui::MakeLabel("Format", panel, {.pos = {0, 420}, .size = {1200, 80}},
+                {.text = std::string(LabelOf(ad->format())), .fontSize = 56});
+  ui::MakeLabel("AdUnit", panel, {.pos = {0, 350}, .size = {1600, 50}}, {.text = ad->adUnitId(), .fontSize = 32});
 
-  engine::Text* countdown = MakeLabel("Countdown", panel->transform(), "", 44);
-  RectTransform* crt = Rt(countdown->gameObject());
-  crt->SetAnchors({1, 1}, {1, 1});
-  crt->SetPivot({1, 1});
-  crt->SetSizeDelta({420, 100});
-  crt->SetAnchoredPosition({-40, -40});
-  show.countdown = countdown;
+  const ui::Layout topRightCorner{.anchor = ui::kTopRight, .pivot = ui::kTopRight, .pos = {-40, -40}};
+  ui::Layout countdownAt = topRightCorner;
+  countdownAt.size = {420, 100};
+  show.countdown = ui::MakeLabel("Countdown", panel, countdownAt, {.fontSize = 44});
 
-  GameObject* close = MakeRect("CloseButton", panel->transform());
-  RectTransform* brt = Rt(close);
-  brt->SetAnchors({1, 1}, {1, 1});
-  brt->SetPivot({1, 1});
-  brt->SetSizeDelta({120, 120});
-  brt->SetAnchoredPosition({-40, -40});
-  close->AddComponent<engine::Image>()->color = Color{0.9f, 0.9f, 0.9f, 1};
+  ui::Layout closeAt = topRightCorner;
+  closeAt.size = {120, 120};
+  GameObject* close = ui::MakeImage("CloseButton", panel, closeAt, {.color = {0.9f, 0.9f, 0.9f, 1}})->gameObject();
   close->AddComponent<engine::Button>()->onClick.AddListener([weak] {
     if (auto c = weak.lock()) c->CloseShow(true);
   });
-  engine::Text* x = MakeLabel("Label", close->transform(), "X", 64);
-  x->color = Color{0.1f, 0.1f, 0.1f, 1};
+  ui::MakeLabel("Label", close, {}, {.text = "X", .fontSize = 64, .color = {0.1f, 0.1f, 0.1f, 1}});
   close->SetActive(false);  // appears when the countdown ends
   show.closeButton = close;
 
@@ -519,24 +491,25 @@ void Core::UpdateBanners() {
     if (!it->go) {
       GameObject* root = EnsureCanvas();
       (void)root;
-      GameObject* go = MakeRect(engine::Str("Banner", view->number_), bannerRoot_->transform());
-      go->AddComponent<engine::Image>()->color = Color{0.95f, 0.95f, 0.85f, 1};
+      // Placed below, every frame.
+      const std::string name = engine::Str("Banner", view->number_);
+      GameObject* go = ui::MakeImage(name, bannerRoot_.get(), {}, {.color = {0.95f, 0.95f, 0.85f, 1}})->gameObject();
       std::weak_ptr<BannerView> weak = view;
       std::weak_ptr<Core> weakCore = weak_from_this();
       go->AddComponent<engine::Button>()->onClick.AddListener([weakCore, weak] {
         if (auto c = weakCore.lock()) c->ClickBanner(weak);
       });
-      engine::Text* label =
-          MakeLabel("Label", go->transform(), engine::Str("Ad  ", view->size().name(), "  ", view->adUnitId()), 28);
-      Rt(label->gameObject())->Stretch();
-      label->color = Color{0.15f, 0.15f, 0.15f, 1};
+      ui::MakeLabel("Label", go, {.stretch = true},
+                    {.text = engine::Str("Ad  ", view->size().name(), "  ", view->adUnitId()),
+                     .fontSize = 28,
+                     .color = {0.15f, 0.15f, 0.15f, 1}});
       it->go = go;
     }
     GameObject* go = it->go.get();
     if (go->activeSelf() != st.visible) go->SetActive(st.visible);
     if (st.visible) {
       // Placed every frame, so a resized screen keeps the banner at its edge and size.
-      RectTransform* rt = Rt(go);
+      RectTransform* rt = ui::RectOf(go);
       auto* canvas = canvas_->GetComponent<engine::Canvas>();
       float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
       Vector2 anchor = AnchorOf(view->position());
