@@ -38,12 +38,15 @@ trainsim_module(NAME kits_rain DIR src/kits/rain DEPS engine_render)
 trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
 trainsim_module(NAME game_core_net DIR src/game/core/net DEPS engine_net engine_io game_core_files)
 trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_ui)
-trainsim_module(NAME game_services_ads DIR src/game/services/ads DEPS engine_ui sdk_ads)
+trainsim_module(NAME game_services_ads DIR src/game/services/ads
+  DEPS engine_ui engine_net sdk_ads game_core_net game_core_ui game_core_audio)
 trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
 trainsim_module(NAME game_core_ui DIR src/game/core/ui
   DEPS engine_ui engine_anim kits_tween kits_haptics sdk_android game_core_audio)
 trainsim_module(NAME game_core_economy DIR src/game/core/economy
   DEPS game_core_ui game_services_ads)
+# The remote ad switches read the session counter: the two libraries refer to each other.
+target_link_libraries(game_services_ads PUBLIC game_core_economy)
 trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover DEPS engine_ui)
 # The train's part registry holds the engine sound while the sound managers follow the train:
 # the two static libraries refer to each other, which CMake links by repeating them.
