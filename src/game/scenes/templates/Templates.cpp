@@ -21,6 +21,7 @@
 #include "game/core/ui/Message.h"
 #include "game/core/ui/ProgressDilouge.h"
 #include "game/core/ui/UiAnimatedProperties.h"
+#include "game/scenes/templates/AdsTemplate.h"
 
 using namespace engine;
 
@@ -164,6 +165,7 @@ void RegisterBuiltInTemplates() {
   Resources::Register(Message::kTemplateName, BuildMessage);
   Resources::Register("AudioManager", BuildAudioManager);
   Resources::Register("CoinSystem", BuildCoinSystem);
+  RegisterAdsTemplate();
 }
 
 }  // namespace game
