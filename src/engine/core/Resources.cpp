@@ -2,8 +2,9 @@
 
 #include <map>
 
-#include "engine/core/Debug.h"
 #include "engine/core/BuildScopes.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectLifecycle.h"
 #include "engine/core/World.h"
@@ -11,9 +12,12 @@
 namespace engine {
 
 namespace {
-std::map<std::string, TemplateBuilder>& Registry() {
-  static std::map<std::string, TemplateBuilder> r;
-  return r;
+// The templates belong to the engine that runs: a new engine starts with none registered.
+struct TemplateRegistry {
+  std::map<std::string, TemplateBuilder> builders;
+};
+TemplateRegistry* TryRegistry() {
+  return Engine::HasCurrent() ? &Engine::Current().Service<TemplateRegistry>() : nullptr;
 }
 
 // Done once a frame has passed, like the platform's asynchronous sweep.
@@ -27,12 +31,25 @@ class FrameLaterOperation : public PendingOperation {
 };
 }  // namespace
 
-void Resources::Register(const std::string& name, TemplateBuilder builder) { Registry()[name] = std::move(builder); }
-bool Resources::IsRegistered(const std::string& name) { return Registry().count(name) > 0; }
+void Resources::Register(const std::string& name, TemplateBuilder builder) {
+  TemplateRegistry* r = TryRegistry();
+  if (!r) {
+    Debug::LogError(Str("[Resources] Template '", name, "' not registered: no engine is running"));
+    return;
+  }
+  r->builders[name] = std::move(builder);
+}
+
+bool Resources::IsRegistered(const std::string& name) {
+  TemplateRegistry* r = TryRegistry();
+  return r && r->builders.count(name) > 0;
+}
 
 Prefab Resources::Load(const std::string& name) {
-  auto it = Registry().find(name);
-  if (it == Registry().end()) return {};
+  TemplateRegistry* r = TryRegistry();
+  if (!r) return {};
+  auto it = r->builders.find(name);
+  if (it == r->builders.end()) return {};
   return Prefab(name, it->second);
 }
 

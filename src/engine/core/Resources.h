@@ -32,6 +32,8 @@ class Prefab {
 
 class Resources {
  public:
+  // The templates of the current engine (a new engine has none). Registering a known name
+  // replaces its builder; without an engine running it is refused with an error log.
   static void Register(const std::string& name, TemplateBuilder builder);
   static bool IsRegistered(const std::string& name);
   // The template, or an empty Prefab for an unknown name.
