@@ -24,6 +24,7 @@
 #include "game/core/ui/Toast.h"
 #include "game/driving/world/WeatherPresets.h"
 #include "game/scenes/boot/GameScenes.h"
+#include "sdk/ads/AdProfile.h"
 
 namespace app {
 
@@ -155,6 +156,8 @@ std::string UsageText() {
          "  --route NAME        start the route scene NAME directly (\"Ayodhya\", ...)\n"
          "  --train L,C,E,N     the train for --route: locomotive, coach type, end-of-train\n"
          "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n"
+         "  --ad-profile FILE   how the stand-in ad network answers: what fills, how long\n"
+         "                      loads take, how shown ads end (a JSON file; see the README)\n"
          "  --weather NAME      the weather for --route: " + WeatherList() + "\n"
          "\n"
          "SIGINT (Ctrl-C), SIGTERM and SIGHUP end a run as closing the window does: what is\n"
@@ -165,9 +168,9 @@ std::string UsageText() {
          "  1        the run could not do all it was asked: a screenshot not written, script\n"
          "           lines that did nothing, no window, or progress not saved (prefs.json\n"
          "           could not be read at start-up, or could not be written at the end)\n"
-         "  2        refused before driving: a bad option, an unreadable or bad --script or\n"
-         "           --config file, an unknown route, a route layout refused, a train that\n"
-         "           cannot be built\n"
+         "  2        refused before driving: a bad option, an unreadable or bad --script,\n"
+         "           --config or --ad-profile file, an unknown route, a route layout\n"
+         "           refused, a train that cannot be built\n"
          "  128+N    ended by signal N after saving (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n";
 }
 
@@ -198,6 +201,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.server) || cl.server.empty()) return fail("--server needs an address");
     } else if (a == "--config") {
       if (!value(cl.configFile) || cl.configFile.empty()) return fail("--config needs a file");
+    } else if (a == "--ad-profile") {
+      if (!value(cl.adProfileFile) || cl.adProfileFile.empty()) return fail("--ad-profile needs a file");
     } else if (a == "--script") {
       if (!value(cl.scriptFile) || cl.scriptFile.empty()) return fail("--script needs a file");
     } else if (a == "--route") {
@@ -291,6 +296,11 @@ int RunTrainsim(const std::vector<std::string>& args) {
   // The engine takes a seed of 0 as "seed from the clock"; a seed given is always the seed.
   if (cl.seed) engine::Random::InitState(*cl.seed);
   engine::ApplyServers(servers);
+  // Before any scene: the ad manager starts the network with the boot scene.
+  if (!cl.adProfileFile.empty() && !adnetwork::LoadAdProfileFile(cl.adProfileFile, &error)) {
+    std::cerr << "trainsim: " << error << "\n";
+    return kExitRefused;
+  }
   if (localServer) engine::Debug::Log("[Net] Local content server at " + localServer->baseUrl());
 
   eng.AddHook(engine::FramePhase::FrameStart, [&eng, &signalled] {

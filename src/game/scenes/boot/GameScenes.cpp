@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/scenes/boot/BootAds.h"
 #include "game/scenes/boot/BootAdsConfig.h"
 #include "game/scenes/routes/RouteScenes.h"
 #include "game/scenes/templates/Templates.h"
@@ -23,6 +24,7 @@ void RegisterGameScenes() {
     // the copies a later visit to this scene makes destroy themselves.
     BuildAudioManager();
     BuildCoinSystem();
+    BuildAdsManager();
     BuildRemoteAdConfig();
     engine::GameObject::Create("Boot")->AddComponent<BootPlaceholder>();
   });
