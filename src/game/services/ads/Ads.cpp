@@ -124,13 +124,21 @@ void Ads::ShowRewardedAd(Callback OnComplete, Callback OnFailed, bool continueMu
     LogDebug("Case 2: Rewarded ad is loading. Subscribing to load events and waiting...");
     pendingOnComplete = std::move(OnComplete);
     pendingOnFailed = std::move(OnFailed);
-    rewardedLoadComplete_ = AdsManager::OnRewardedAdLoadComplete.Subscribe([this] { OnRewardedAdLoadComplete(); });
-    rewardedLoadFailed_ = AdsManager::OnRewardedAdLoadFailed.Subscribe([this] { OnRewardedAdLoadFailed(); });
+    rewardedLoadComplete_ = AdsManager::OnRewardedAdLoadComplete.Subscribe(Handler(&Ads::OnRewardedAdLoadComplete));
+    rewardedLoadFailed_ = AdsManager::OnRewardedAdLoadFailed.Subscribe(Handler(&Ads::OnRewardedAdLoadFailed));
     LogDebug("Subscribed to OnRewardedAdLoadComplete and OnRewardedAdLoadFailed events");
   } else {
     LogDebug("Case 3: Rewarded ad not loaded/loading - Attempting to load and show");
     TryLoadAndShowRewardedAd(std::move(OnComplete), std::move(OnFailed));
   }
+}
+
+std::function<void()> Ads::Handler(void (Ads::*step)()) {
+  // An overlay destroyed this frame is still subscribed until its OnDestroy; it hears nothing.
+  Ref<Ads> self = this;
+  return [self, step] {
+    if (self) (self.get()->*step)();
+  };
 }
 
 void Ads::UnsubscribeRewarded() {
@@ -247,8 +255,8 @@ void Ads::ShowInterstitialAd(Callback OnClose, Callback OnFailed, bool continueM
     pendingOnComplete = std::move(OnClose);
     pendingOnFailed = std::move(OnFailed);
     interstitialLoadComplete_ =
-        AdsManager::OnInterstitialAdLoadComplete.Subscribe([this] { OnInterstitialAdLoadComplete(); });
-    interstitialLoadFailed_ = AdsManager::OnInterstitialAdLoadFailed.Subscribe([this] { OnInterstitialAdLoadFailed(); });
+        AdsManager::OnInterstitialAdLoadComplete.Subscribe(Handler(&Ads::OnInterstitialAdLoadComplete));
+    interstitialLoadFailed_ = AdsManager::OnInterstitialAdLoadFailed.Subscribe(Handler(&Ads::OnInterstitialAdLoadFailed));
     LogDebug("Subscribed to OnInterstitialAdLoadComplete and OnInterstitialAdLoadFailed events");
   } else {
     LogDebug("Case 3: Interstitial ad not loaded/loading - Attempting to load and show");

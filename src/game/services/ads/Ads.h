@@ -72,6 +72,7 @@ class Ads : public BasePopup {
   void OnRewardedAdLoadFailed();
   void OnInterstitialAdLoadComplete();
   void OnInterstitialAdLoadFailed();
+  std::function<void()> Handler(void (Ads::*step)());
   void UnsubscribeRewarded();
   void UnsubscribeInterstitial();
 
