@@ -242,9 +242,9 @@ void ScriptRunner::Perform(const ScriptCommand& c) {
       engine::Input::SetKey(c.key, c.down);
       break;
     case ScriptAction::Pointer: {
-      // Finger 0 only: the scene's EventSystem feeds the mouse and touches alike, and one
-      // pointer line must make one press.
-      engine::Input::FeedTouch(0, c.point, c.motion != PointerMotion::Up);
+      // One finger of the script's own: one pointer line makes one press, and a player's mouse
+      // or touches in a window press with other fingers.
+      engine::Input::FeedTouch(kScriptFinger, c.point, c.motion != PointerMotion::Up);
       break;
     }
     case ScriptAction::Quit:
@@ -288,13 +288,12 @@ void SetSlider(const std::string& path, float value, std::string* reason) {
   if (slider->direction == Dir::RightToLeft || slider->direction == Dir::TopToBottom) t = 1 - t;
   bool horizontal = slider->direction == Dir::LeftToRight || slider->direction == Dir::RightToLeft;
   auto point = engine::EventSystem::ScreenPointOf(path, horizontal ? engine::Vector2{t, 0.5f} : engine::Vector2{0.5f, t});
-  constexpr int kScriptPointer = 98;
   engine::LogCapture capture;
-  if (!point || !engine::EventSystem::PressDown(path, kScriptPointer)) {
+  if (!point || !engine::EventSystem::PressDown(path, kScriptSliderPointer)) {
     *reason = LastWarning(capture, "the press did not reach " + path);
     return;
   }
-  engine::EventSystem::PointerUp(kScriptPointer, *point);
+  engine::EventSystem::PointerUp(kScriptSliderPointer, *point);
   if (!slider->IsInteractable()) {
     *reason = "the slider stopped taking input during the press";
     return;

@@ -5,11 +5,13 @@
 //   2.5  press Canvas/Controls/PantographButton  click a button by its object path
 //   4    slider Canvas/Controls/Throttle 60    set a slider's value
 //   10   key W down                            hold a key (up releases it)
-//   12   pointer 960 540 down                  press, move or release finger 0
+//   12   pointer 960 540 down                  press, move or release the script's finger
 //   300  quit                                  end the run
 //
 // Times are seconds of unscaled time since the runner started, so a paused game still takes
-// its next line. Presses and slider moves go through the UI's EventSystem, so a covered or
+// its next line. A script has pointer ids of its own (kScriptFinger, kScriptSliderPointer),
+// which no front end hands out, so a script and a player in a window never take over each
+// other's presses. Presses and slider moves go through the UI's EventSystem, so a covered or
 // non-interactable control does not react, as it would not for a player.
 #pragma once
 
@@ -52,6 +54,10 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& sour
 // Reads and parses a file; an unreadable file, or one larger than kMaxScriptBytes, is one error
 // naming it (nothing past the cap is read, so an endless stream is refused too).
 std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<std::string>* errors);
+// The finger of `pointer` lines, and the pointer a `slider` line presses with. The window's
+// mouse is finger 0, real touches 1 to 97 and the shortcuts 1000 and up (src/app/desktop/README.md).
+inline constexpr int kScriptFinger = 200;
+inline constexpr int kScriptSliderPointer = 201;
 // Scripts are read whole; a drive with a line for every frame of an hour stays well under this.
 inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 

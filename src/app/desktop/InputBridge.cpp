@@ -134,13 +134,14 @@ int InputBridge::FingerFor(SDL_FingerID id, bool create) {
   if (it != touchIds_.end()) return it->second;
   if (!create) return -1;
   // The smallest free number from 1, so ids stay small and are reused as a device's are.
-  int n = 1;
+  int n = kFirstTouchFinger;
   auto taken = [&](int v) {
     for (auto& [k, used] : touchIds_)
       if (used == v) return true;
     return false;
   };
   while (taken(n)) ++n;
+  if (n > kLastTouchFinger) return -1;
   touchIds_[id] = n;
   return n;
 }

@@ -2,8 +2,10 @@
 //  - The left mouse button is a touch (finger 0), as the game was made for touch: clicks and
 //    drags reach the event system as presses and moves, and touch look-around sees drags.
 //    The other buttons, the wheel and the pointer position go to Input's mouse state.
-//  - Real touches (SDL finger events) are fingers 1, 2, ...; the mouse events SDL makes up
-//    from them are ignored.
+//  - Real touches (SDL finger events) are fingers 1 to 97 (a touch beyond that is ignored); the
+//    mouse events SDL makes up from them are ignored. Pointer ids above them belong to others
+//    (the engine's own presses, scripts, the shortcuts: see README.md), so a script running in
+//    the window never shares a finger with the player.
 //  - A press and its release that arrive before the same frame would cancel out in Input's
 //    per-frame state (the frame would see neither); the release is held back one frame.
 //  - Focus loss releases everything held, so no key or horn stays down.
@@ -32,6 +34,8 @@ bool TypeIntoFocusedField(const SDL_Event& e);
 class InputBridge {
  public:
   static constexpr int kMouseFinger = 0;
+  static constexpr int kFirstTouchFinger = 1;
+  static constexpr int kLastTouchFinger = 97;
 
   // Window size in SDL's event coordinates; positions are scaled from it to the Screen size.
   void SetWindowSize(int w, int h);

@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
+#include "game/driving/audio/HornController.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
 #include "game/scenes/boot/GameScenes.h"
@@ -185,5 +186,73 @@ std::vector<ThrottleCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Window, ThrottleGestures, ::testing::ValuesIn(AllCases()), [](const auto& info) {
   return std::string(info.param.gesture.name) + (info.param.scripted ? "WithScript" : "");
 });
+
+// A script and the player at the same time, each holding one pointer: the script's pointer
+// lines and the window's mouse are different fingers, so neither undoes the other's press.
+struct SharedPointerCase {
+  const char* name;
+  bool scriptHoldsHorn;  // else the mouse holds the horn and the script drags the throttle
+};
+
+class SharedPointers : public WindowThrottle, public ::testing::WithParamInterface<SharedPointerCase> {};
+
+TEST_P(SharedPointers, ScriptAndMouseHoldTheirOwnPresses) {
+  LoadAyodhya();
+  Seconds(1);
+  Tap(SDLK_p);
+  ASSERT_TRUE(RunUntil([&] { return Throttle() != nullptr; }, 5)) << "the driving controls never showed";
+  Seconds(0.5);
+  GameObject* hornGo = GameObject::Find("Canvas/Controls/HornA");
+  ASSERT_TRUE(hornGo);
+  auto* horn = hornGo->GetComponent<HornController>();
+  ASSERT_TRUE(horn);
+  const Vector2 hornAt = *EventSystem::ScreenPointOf("Canvas/Controls/HornA");
+  auto at = [](Vector2 p) { return Str(p.x, " ", p.y); };
+
+  if (GetParam().scriptHoldsHorn) {
+    StartScript(Str("0 pointer ", at(hornAt), " down\n3 pointer ", at(hornAt), " up\n300 quit\n"));
+    Frames(5);
+    ASSERT_TRUE(horn->isPressed) << "the script's press did not reach the horn";
+    // The player drags the throttle to the top while the script holds the horn.
+    Frames(1, {MouseEvent(SDL_MOUSEMOTION, ThrottleAt(0.02f)), MouseEvent(SDL_MOUSEBUTTONDOWN, ThrottleAt(0.02f))});
+    for (int i = 1; i <= 10; ++i) {
+      Frames(1, {MouseEvent(SDL_MOUSEMOTION, ThrottleAt(0.02f + 0.98f * static_cast<float>(i) / 10.0f))});
+      EXPECT_TRUE(horn->isPressed) << "the mouse drag let go of the script's horn at step " << i;
+    }
+    Frames(1, {MouseEvent(SDL_MOUSEBUTTONUP, ThrottleAt(1.0f))});
+    Frames(2);
+    EXPECT_TRUE(horn->isPressed) << "the mouse release let go of the script's horn";
+  } else {
+    // The player holds the horn with the mouse while the script drags the throttle.
+    Frames(1, {MouseEvent(SDL_MOUSEMOTION, hornAt), MouseEvent(SDL_MOUSEBUTTONDOWN, hornAt)});
+    Frames(2);
+    ASSERT_TRUE(horn->isPressed) << "the mouse press did not reach the horn";
+    std::string drag = Str("0 pointer ", at(ThrottleAt(0.02f)), " down\n");
+    for (int i = 1; i <= 10; ++i)
+      drag += Str(0.02 * i, " pointer ", at(ThrottleAt(0.02f + 0.98f * static_cast<float>(i) / 10.0f)), " move\n");
+    drag += Str("0.3 pointer ", at(ThrottleAt(1.0f)), " up\n300 quit\n");
+    StartScript(drag);
+    for (int i = 0; i < 25; ++i) {
+      Frames(1);
+      EXPECT_TRUE(horn->isPressed) << "the script's drag let go of the mouse's horn at frame " << i;
+    }
+    Frames(1, {MouseEvent(SDL_MOUSEBUTTONUP, hornAt)});
+    Frames(3);
+    EXPECT_FALSE(horn->isPressed) << "the mouse release did not reach the horn";
+  }
+  ASSERT_TRUE(Throttle());
+  EXPECT_NEAR(Throttle()->value(), 150.0f, 2.0f) << "the drag did not carry the throttle";
+  Seconds(3);
+  EXPECT_FALSE(horn->isPressed) << "the horn stayed held after both let go";
+  EXPECT_FALSE(EventSystem::IsPointerDown(desktop::InputBridge::kMouseFinger));
+  Seconds(12);
+  EXPECT_GT(loco_->speed, 20.0f);
+  EXPECT_TRUE(runner_->failures().empty()) << runner_->failures().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SharedPointers,
+                         ::testing::Values(SharedPointerCase{"ScriptHoldsHornMouseDragsThrottle", true},
+                                           SharedPointerCase{"MouseHoldsHornScriptDragsThrottle", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
