@@ -34,6 +34,24 @@ class CameraSelectionRelay : public Component {
 
 CameraManager::ICameraSystem* Rig() { return CameraManager::Instance ? CameraManager::Instance->CameraSystem() : nullptr; }
 
+// The weather looks its cameras up when a view is chosen, through the scene's camera manager.
+void WeatherCamerasFromRig() {
+  LoadWeatherPreset::cameraSource.dynamicCamera = []() -> Camera* {
+    auto* rigSystem = Rig();
+    auto dynamic = rigSystem ? rigSystem->GetDynamicCamera() : nullptr;
+    return dynamic ? dynamic->camera() : nullptr;
+  };
+  LoadWeatherPreset::cameraSource.masterCamera = []() -> Camera* {
+    auto* rigSystem = Rig();
+    return rigSystem ? rigSystem->GetMasterCamera().get() : nullptr;
+  };
+  LoadWeatherPreset::cameraSource.orbitCamera = []() -> Camera* {
+    auto* rigSystem = Rig();
+    auto orbit = rigSystem ? rigSystem->GetSmoothOrbitCam() : nullptr;
+    return orbit ? orbit->GetComponentInChildren<Camera>(true) : nullptr;
+  };
+}
+
 }  // namespace
 
 void RegisterCameraRigStep() {
@@ -49,22 +67,7 @@ void RegisterCameraRigStep() {
     }
     driving::CameraRig rig = driving::BuildCameraRig(setup);
     rig.manager->gameObject()->AddComponent<CameraSelectionRelay>();
-
-    // Looked up when a view is chosen, through the scene's camera manager.
-    LoadWeatherPreset::cameraSource.dynamicCamera = []() -> Camera* {
-      auto* rigSystem = Rig();
-      auto dynamic = rigSystem ? rigSystem->GetDynamicCamera() : nullptr;
-      return dynamic ? dynamic->camera() : nullptr;
-    };
-    LoadWeatherPreset::cameraSource.masterCamera = []() -> Camera* {
-      auto* rigSystem = Rig();
-      return rigSystem ? rigSystem->GetMasterCamera().get() : nullptr;
-    };
-    LoadWeatherPreset::cameraSource.orbitCamera = []() -> Camera* {
-      auto* rigSystem = Rig();
-      auto orbit = rigSystem ? rigSystem->GetSmoothOrbitCam() : nullptr;
-      return orbit ? orbit->GetComponentInChildren<Camera>(true) : nullptr;
-    };
+    WeatherCamerasFromRig();
   });
 }
 

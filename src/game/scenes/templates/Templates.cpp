@@ -87,11 +87,32 @@ GameObject* BuildProgressDilouge() {
 // top is anchored to the canvas's top, so "hidden" is off screen at every screen size. The
 // hide state plays out once and holds, so its normalized time reaches 1; the banner starts at
 // the end of it.
+constexpr float kBannerHeight = 200;
+constexpr float kShownY = 0;                    // top edge on the screen's top edge
+constexpr float kHiddenY = kBannerHeight + 20;  // wholly above the screen
+constexpr float kShowSeconds = 0.5f;
+
+std::shared_ptr<AnimatorController> MessageBannerController() {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "MessageBanner";
+  controller->AddParameter("Show", AnimatorControllerParameterType::Bool, 0);
+  controller->AddState("Hide", Message::kHideSeconds);
+  controller->AddState("Show", kShowSeconds);
+  AnimationClip show, hide;
+  show.Add("", UiProperties::AnchoredPositionY(), AnimationCurve::EaseInOut(0, kHiddenY, kShowSeconds, kShownY))
+      .Add("", UiProperties::CanvasGroupAlpha(), AnimationCurve::Linear(0, 0, kShowSeconds * 0.6f, 1));
+  hide.Add("", UiProperties::AnchoredPositionY(),
+           AnimationCurve::EaseInOut(0, kShownY, Message::kHideSeconds, kHiddenY))
+      .Add("", UiProperties::CanvasGroupAlpha(),
+           AnimationCurve::Linear(Message::kHideSeconds * 0.4f, 1, Message::kHideSeconds, 0));
+  controller->SetMotion("Show", std::move(show));
+  controller->SetMotion("Hide", std::move(hide));
+  controller->AddTransition({"Hide", "Show", {{AnimatorCondition::Mode::If, "Show", 0}}});
+  controller->AddTransition({"Show", "Hide", {{AnimatorCondition::Mode::IfNot, "Show", 0}}});
+  return controller;
+}
+
 GameObject* BuildMessage() {
-  constexpr float kBannerHeight = 200;
-  constexpr float kShownY = 0;                      // top edge on the screen's top edge
-  constexpr float kHiddenY = kBannerHeight + 20;    // wholly above the screen
-  constexpr float kShowSeconds = 0.5f;
   GameObject* root = ui::MakeCanvas("Message", {.sortingOrder = 250});
   auto* raycaster = root->GetComponent<GraphicRaycaster>();
   raycaster->SetEnabled(false);
@@ -103,22 +124,7 @@ GameObject* BuildMessage() {
   GameObject* banner = ui::MakeImage("Banner", root, hidden, {.color = kPanel})->gameObject();
   banner->AddComponent<CanvasGroup>()->alpha = 0;
   auto* animator = banner->AddComponent<Animator>();
-  auto controller = std::make_shared<AnimatorController>();
-  controller->name = "MessageBanner";
-  controller->AddParameter("Show", AnimatorControllerParameterType::Bool, 0);
-  controller->AddState("Hide", Message::kHideSeconds);
-  controller->AddState("Show", kShowSeconds);
-  AnimationClip show, hide;
-  show.Add("", UiProperties::AnchoredPositionY(), AnimationCurve::EaseInOut(0, kHiddenY, kShowSeconds, kShownY))
-      .Add("", UiProperties::CanvasGroupAlpha(), AnimationCurve::Linear(0, 0, kShowSeconds * 0.6f, 1));
-  hide.Add("", UiProperties::AnchoredPositionY(), AnimationCurve::EaseInOut(0, kShownY, Message::kHideSeconds, kHiddenY))
-      .Add("", UiProperties::CanvasGroupAlpha(),
-           AnimationCurve::Linear(Message::kHideSeconds * 0.4f, 1, Message::kHideSeconds, 0));
-  controller->SetMotion("Show", std::move(show));
-  controller->SetMotion("Hide", std::move(hide));
-  controller->AddTransition({"Hide", "Show", {{AnimatorCondition::Mode::If, "Show", 0}}});
-  controller->AddTransition({"Show", "Hide", {{AnimatorCondition::Mode::IfNot, "Show", 0}}});
-  animator->runtimeAnimatorController = controller;
+  animator->runtimeAnimatorController = MessageBannerController();
   animator->Play("Hide", 0, 1.0f);
 
   auto* m = root->AddComponent<Message>();
