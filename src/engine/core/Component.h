@@ -1,9 +1,12 @@
 // Component: the base of every behaviour on a game object. The order in which the engine
 // calls the virtual hooks below is stated once, in src/engine/README.md.
+// This header is enough to declare a component; code that uses the object model (GetComponent,
+// gameObject()->..., transform()->...) includes engine/core/GameObject.h.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +17,15 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+
+namespace detail {
+// GameObject named through a template parameter, so that a template body using its members is
+// checked where it is used (with GameObject.h included), not here.
+template <class>
+struct DeferredGameObject {
+  using type = GameObject;
+};
+}  // namespace detail
 
 class Component : public Object {
  public:
@@ -29,11 +41,18 @@ class Component : public Object {
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T, class... A> T* AddComponent(A&&... args);
+  // The same as on gameObject().
+  template <class T> T* GetComponent() const { return Owner<T>()->template GetComponent<T>(); }
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    return Owner<T>()->template GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T> T* GetComponentInParent() const { return Owner<T>()->template GetComponentInParent<T>(); }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return Owner<T>()->template GetComponentsInChildren<T>(includeInactive);
+  }
+  template <class T, class... A> T* AddComponent(A&&... args) {
+    return Owner<T>()->template AddComponent<T>(std::forward<A>(args)...);
+  }
 
   // --- Lifecycle hooks ---
   virtual void Awake() {}
@@ -65,6 +84,8 @@ class Component : public Object {
   bool IsInvoking() const;
 
  private:
+  template <class T>
+  typename detail::DeferredGameObject<T>::type* Owner() const { return gameObject_; }
   friend class GameObject;
   friend class ObjectLifecycle;
   GameObject* gameObject_ = nullptr;
@@ -77,5 +98,3 @@ class Component : public Object {
 };
 
 }  // namespace engine
-
-#include "engine/core/GameObject.h"

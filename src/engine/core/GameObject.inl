@@ -1,4 +1,4 @@
-// Template members of GameObject and Component. Included from GameObject.h.
+// Template members of GameObject, and the object searches. Included from GameObject.h.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -70,18 +70,6 @@ T* GameObject::GetComponentInParent() const {
   for (Transform* t = transform_; t; t = detail::ParentOf(t))
     if (T* c = detail::OwnerOf(t)->template GetComponent<T>()) return c;
   return nullptr;
-}
-
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const {
-  return gameObject_->GetComponentInChildren<T>(inc);
-}
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
-  return gameObject_->GetComponentsInChildren<T>(inc);
-}
-template <class T, class... A> T* Component::AddComponent(A&&... args) {
-  return gameObject_->AddComponent<T>(std::forward<A>(args)...);
 }
 
 template <class T>

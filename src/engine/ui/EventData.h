@@ -3,7 +3,7 @@
 // handler for the event, and calls every handler of that kind on that object.
 #pragma once
 
-#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFwd.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 

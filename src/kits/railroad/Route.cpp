@@ -1,5 +1,7 @@
 #include "kits/railroad/Route.h"
 
+#include "engine/core/GameObject.h"
+
 using namespace engine;
 
 namespace railroad {

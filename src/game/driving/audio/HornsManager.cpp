@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/io/AudioClip.h"
 #include "engine/ui/Button.h"
 #include "game/core/files/FileService.h"

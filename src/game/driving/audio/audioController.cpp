@@ -1,6 +1,7 @@
 #include "game/driving/audio/audioController.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "kits/railroad/Locomotive.h"
 
 using namespace engine;

@@ -1,5 +1,6 @@
 #include "game/driving/controls/HUDTrainStatus.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 
 void HUDTrainStatus::OnTriggerEnter(engine::Collider* other) {

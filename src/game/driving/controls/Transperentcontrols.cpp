@@ -1,5 +1,6 @@
 #include "game/driving/controls/Transperentcontrols.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

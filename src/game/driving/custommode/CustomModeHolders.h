@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFwd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 

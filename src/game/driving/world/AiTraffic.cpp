@@ -1,5 +1,6 @@
 #include "game/driving/world/AiTraffic.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/io/Texture2D.h"
 #include "engine/physics/Collider.h"

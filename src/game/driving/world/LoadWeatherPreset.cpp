@@ -1,5 +1,6 @@
 #include "game/driving/world/LoadWeatherPreset.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcessVolume.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFwd.h"
 #include "engine/core/Ref.h"
 #include "game/driving/world/Weather.h"
 

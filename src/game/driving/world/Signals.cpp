@@ -1,6 +1,7 @@
 #include "game/driving/world/Signals.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "game/core/economy/XpManager.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFwd.h"
 #include "engine/core/Ref.h"
 
 enum class SignalType : std::int32_t { Red = 0, Green = 1, Yellow = 2 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFwd.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
