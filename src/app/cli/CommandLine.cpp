@@ -297,7 +297,8 @@ int RunTrainsim(const std::vector<std::string>& args) {
   if (cl.seed) engine::Random::InitState(*cl.seed);
   engine::ApplyServers(servers);
   // Before any scene: the ad manager starts the network with the boot scene.
-  if (!cl.adProfileFile.empty() && !adnetwork::LoadAdProfileFile(cl.adProfileFile, &error)) {
+  const std::string adProfile = !cl.adProfileFile.empty() ? cl.adProfileFile : servers.adProfileFile.string();
+  if (!adProfile.empty() && !adnetwork::LoadAdProfileFile(adProfile, &error)) {
     std::cerr << "trainsim: " << error << "\n";
     return kExitRefused;
   }

@@ -129,9 +129,15 @@ bool ServerSettings::LoadConfigFile(const std::filesystem::path& file, std::stri
       return fail("\"stallSeconds\" must be a whole number of seconds (0-86400)");
     next.stallSeconds = j["stallSeconds"].get<int>();
   }
+  if (j.contains("adProfile")) {
+    if (!j["adProfile"].is_string() || j["adProfile"].get<std::string>().empty())
+      return fail("\"adProfile\" must be the path of a file");
+    std::filesystem::path profile = j["adProfile"].get<std::string>();
+    next.adProfileFile = profile.is_absolute() ? profile : file.parent_path() / profile;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     static const char* known[] = {"server", "probe", "messagingServer", "maxDocumentBytes", "maxBundleBytes",
-                                  "stallSeconds"};
+                                  "stallSeconds", "adProfile"};
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
     if (!ok) return fail("unknown setting \"" + it.key() + "\"");

@@ -11,8 +11,10 @@
 //                                           (default: the server's base address)
 //     "maxDocumentBytes": 16777216,         size cap of a document response
 //     "maxBundleBytes": 268435456,          size cap of a bundle download
-//     "stallSeconds": 60                    a request without a time-out is dropped after
+//     "stallSeconds": 60,                   a request without a time-out is dropped after
 //                                           this long without receiving a byte (0: never)
+//     "adProfile": "ads.json"               the stand-in ad network's profile (a path
+//                                           relative to the config file's folder)
 //   }
 // The file must be a regular file of at most kMaxConfigFileBytes; anything else (a device, a
 // pipe, a huge file) is refused before it is read.
@@ -37,6 +39,9 @@ struct ServerSettings {
   std::size_t maxDocumentBytes = kDefaultMaxDocumentBytes;
   std::size_t maxBundleBytes = kDefaultMaxBundleBytes;
   int stallSeconds = 60;
+  // The config file's "adProfile", resolved against the file's folder; empty when not given.
+  // Read by the app, which hands it to the ad network (the command line's --ad-profile wins).
+  std::filesystem::path adProfileFile;
 
   // The settings of the running engine.
   static ServerSettings& Current();
