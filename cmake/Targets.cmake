@@ -37,7 +37,7 @@ trainsim_module(NAME kits_rain DIR src/kits/rain DEPS engine_render)
 # --- the game ---
 trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
 trainsim_module(NAME game_core_net DIR src/game/core/net DEPS engine_net engine_io game_core_files)
-trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_ui)
+trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_ui engine_render)
 trainsim_module(NAME game_services_ads DIR src/game/services/ads
   DEPS engine_ui engine_net sdk_ads game_core_net game_core_ui game_core_audio)
 trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
@@ -64,10 +64,24 @@ trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
 trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode
   DEPS game_driving_train game_driving_audio game_driving_controls)
+
+# The app shell: boot loader and loading panel, connectivity watcher, pause menu and photo mode,
+# update/review/community prompts, and the menu scene "UI" that hosts the menus.
+trainsim_module(NAME game_flow_boot DIR src/game/flow/boot
+  DEPS game_core_ui game_core_net game_core_audio game_core_economy game_services_ads)
+trainsim_module(NAME game_flow_connectivity DIR src/game/flow/connectivity
+  DEPS game_core_ui game_core_net engine_net)
+trainsim_module(NAME game_flow_pause DIR src/game/flow/pause
+  DEPS game_core_ui game_core_audio game_driving_train engine_render engine_io kits_tween)
+trainsim_module(NAME game_flow_prompts DIR src/game/flow/prompts
+  DEPS game_core_ui game_core_net sdk_android)
 trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
-  DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world)
+  DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world
+       game_flow_pause)
+trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
+  DEPS game_scenes_templates game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
-  DEPS game_scenes_templates game_scenes_routes)
+  DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause)
 
 # Every game module, for the executables and the scenario tests.
 trainsim_modules_under(TRAINSIM_GAME_MODULES src/game)
