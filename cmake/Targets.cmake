@@ -37,7 +37,8 @@ trainsim_module(NAME kits_rain DIR src/kits/rain DEPS engine_render)
 # --- the game ---
 trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
 trainsim_module(NAME game_core_net DIR src/game/core/net DEPS engine_net engine_io game_core_files)
-trainsim_module(NAME game_flow_settings DIR src/game/flow/settings DEPS engine_ui engine_render)
+trainsim_module(NAME game_flow_settings DIR src/game/flow/settings
+  DEPS engine_ui engine_render kits_tween game_core_ui game_core_audio)
 trainsim_module(NAME game_services_ads DIR src/game/services/ads
   DEPS engine_ui engine_net sdk_ads game_core_net game_core_ui game_core_audio)
 trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
