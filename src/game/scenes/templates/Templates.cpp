@@ -22,6 +22,7 @@
 #include "game/core/ui/ProgressDilouge.h"
 #include "game/core/ui/UiAnimatedProperties.h"
 #include "game/scenes/templates/AdsTemplate.h"
+#include "game/scenes/templates/InternetPopupTemplate.h"
 
 using namespace engine;
 
@@ -172,6 +173,7 @@ void RegisterBuiltInTemplates() {
   Resources::Register("AudioManager", BuildAudioManager);
   Resources::Register("CoinSystem", BuildCoinSystem);
   RegisterAdsTemplate();
+  RegisterInternetPopupTemplate();
 }
 
 }  // namespace game
