@@ -60,6 +60,13 @@ float ReadVolume(const char* key, float fallback, bool& repaired) {
   return v;
 }
 
+// Sets the slider; true when its value changed (and so its handler ran).
+bool SetSlider(Slider& slider, float value) {
+  float before = slider.value();
+  slider.SetValue(value);
+  return slider.value() != before;
+}
+
 }  // namespace
 
 void SettingsController::Start() { Init(); }
@@ -113,18 +120,12 @@ void SettingsController::Init() {
   RecommendGraphicSettings(getSystemRam());
 
   // 5. The volumes. Setting a slider announces a changed value through its handler; a
-  // repaired stored value is written back and announced even when the slider already shows it.
+  // repaired stored value is written back and announced even when the slider already showed it.
   bool repaired = false;
   float music = ReadVolume(kMusicKey, kDefaultMusic, repaired);
-  if (backgroundSfx) {
-    backgroundSfx->SetValue(music);
-    if (repaired) AdjustBackgroundMusic();
-  }
+  if (backgroundSfx && !SetSlider(*backgroundSfx, music) && repaired) AdjustBackgroundMusic();
   float sfx = ReadVolume(kSfxKey, kDefaultSfx, repaired);
-  if (sfxSlider) {
-    sfxSlider->SetValue(sfx);
-    if (repaired) AdjustSFX();
-  }
+  if (sfxSlider && !SetSlider(*sfxSlider, sfx) && repaired) AdjustSFX();
 }
 
 void SettingsController::ApplyFrameRate(int fps) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TestEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiBuild.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/flow/settings/DeviceMemory.h"
 #include "game/flow/settings/SettingsController.h"
 #include "game/scenes/menu/SettingsScreen.h"
@@ -22,10 +24,16 @@ namespace {
 // A menu scene holding only a canvas and the settings screen.
 class SettingsScreenTest : public testing_support::EngineTest {
  protected:
-  void LoadMenu(int memoryMb = 8192) {
+  void LoadMenu(int memoryMb = 8192, bool withAudio = false) {
     settings::SetSystemMemorySizeForTesting(memoryMb);
     SceneManager::ClearBuildList();
-    SceneManager::AddToBuild("UI", [] {
+    SceneManager::AddToBuild("UI", [withAudio] {
+      if (withAudio) {
+        GameObject* audio = GameObject::Create("AudioManager");
+        auto* manager = audio->AddComponent<AudioManager>();
+        manager->background = GameObject::Create("Music", audio->transform())->AddComponent<AudioSource>();
+        manager->sfx = GameObject::Create("Sfx", audio->transform())->AddComponent<AudioSource>();
+      }
       GameObject* canvas = ui::MakeCanvas("Canvas");
       BuildSettingsScreen(canvas);
     });
@@ -101,4 +109,21 @@ TEST_F(SettingsScreenTest, ChoicesAreStoredAndRestoredAcrossARestart) {
   EXPECT_FLOAT_EQ(c->backgroundSfx->value(), 0.55f);
   EXPECT_FLOAT_EQ(c->sfxSlider->value(), 0.25f);
   EXPECT_EQ(PlayerPrefs::GetInt("Shadow", -1), 1);
+}
+
+TEST_F(SettingsScreenTest, MenuAudioFollowsTheSliders) {
+  PlayerPrefs::SetFloat("BackgroundSfx", 0.8f);
+  LoadMenu(8192, true);
+  AudioManager* audio = AudioManager::instance.get();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FLOAT_EQ(audio->background->volume, 0.8f);
+  EXPECT_FLOAT_EQ(audio->sfx->volume, 1.0f);
+  Show();
+  ASSERT_TRUE(EventSystem::Press("Canvas/SettingsScreen/Window/Tabs/AudioTab"));
+  RunFor(1.0);
+  // A press at the slider's centre sets half volume.
+  ASSERT_TRUE(EventSystem::Press("Canvas/SettingsScreen/Window/Audio/Effects"));
+  EXPECT_NEAR(audio->sfx->volume, 0.5f, 0.02f);
+  EXPECT_NEAR(PlayerPrefs::GetFloat("SFX"), 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(audio->background->volume, 0.8f);
 }
