@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "TestEngine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiBuild.h"
 #include "game/core/audio/AudioManager.h"
@@ -109,6 +111,16 @@ TEST_F(SettingsScreenTest, ChoicesAreStoredAndRestoredAcrossARestart) {
   EXPECT_FLOAT_EQ(c->backgroundSfx->value(), 0.55f);
   EXPECT_FLOAT_EQ(c->sfxSlider->value(), 0.25f);
   EXPECT_EQ(PlayerPrefs::GetInt("Shadow", -1), 1);
+  // The hidden window shows the restored choices once it opens.
+  auto shows = [](const char* path, Color expected) {
+    Color got = At(path)->GetComponent<Image>()->color;
+    return std::abs(got.r - expected.r) + std::abs(got.g - expected.g) + std::abs(got.b - expected.b) < 1e-3f;
+  };
+  EXPECT_TRUE(shows("Window/Graphics/Quality/VeryHigh", c->enableButtonColor));
+  EXPECT_TRUE(shows("Window/Graphics/Quality/Low", c->disableButtonColor));
+  EXPECT_TRUE(shows("Window/Graphics/Shadow/On", c->enableButtonColor));
+  EXPECT_TRUE(shows("Window/Graphics/FrameRate/30", c->enableButtonColor));
+  EXPECT_TRUE(shows("Window/Graphics/FrameRate/60", c->disableButtonColor));
 }
 
 TEST_F(SettingsScreenTest, MenuAudioFollowsTheSliders) {
