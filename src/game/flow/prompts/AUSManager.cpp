@@ -63,7 +63,14 @@ Routine AUSManager::CheckVersion(std::string url) {
   }
   std::vector<std::string> parts = SplitVersionText(request->text());
   request.reset();
-  if (parts[0].empty() || parts[0] == Application::version()) co_return;
+  if (parts[0].empty()) {
+    Debug::LogWarning(Str("[AUSManager] the version document at ", url, " names no version"));
+    co_return;
+  }
+  if (parts[0] == Application::version()) {
+    Debug::Log(Str("[AUSManager] up to date (version ", parts[0], ")"));
+    co_return;
+  }
   ShowUpdate(parts);
 }
 

@@ -19,8 +19,10 @@ void AUSPortrait::Start() {
   }
   NetworkService network;
   std::string url = Serverurl;
-  std::function<void(Appdata)> ok = [this](Appdata data) {
-    if (!data.version.empty() && data.version != Application::version()) ShowUpdate(data);
+  std::function<void(Appdata)> ok = [this, url](Appdata data) {
+    if (data.version.empty()) Debug::LogWarning(Str("[AUSPortrait] the version document at ", url, " names no version"));
+    else if (data.version == Application::version()) Debug::Log(Str("[AUSPortrait] up to date (version ", data.version, ")"));
+    else ShowUpdate(data);
   };
   INetworkService::FailedWithText failed = [url](std::string text) {
     Debug::LogWarning(Str("[AUSPortrait] version check at ", url, " failed: ", text));
