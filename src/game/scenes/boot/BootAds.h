@@ -8,9 +8,8 @@ class GameObject;
 
 namespace game {
 
-// Builds "AdsManager" in the scene being built. Until the boot loader exists, the object also
-// starts the ad network when it starts and, once the network is ready, loads the standard
-// banner and the medium rectangle at the top left, as the boot loader will.
+// Builds "AdsManager" in the scene being built. The boot loader (LoadHomeScreen) starts the ad
+// network with these ids and loads the banners once it is ready.
 engine::GameObject* BuildAdsManager();
 
 }  // namespace game

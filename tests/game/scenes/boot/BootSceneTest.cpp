@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/core/economy/CoinSystem.h"
+#include "game/flow/boot/LoadHomeScreen.h"
 #include "game/scenes/boot/GameScenes.h"
 
 using namespace engine;
@@ -32,5 +33,6 @@ TEST_F(EngineTest, BootSceneServicesAreSingleAndOutliveSceneLoads) {
   EXPECT_EQ(AudioManager::instance.get(), audio);
   EXPECT_EQ(FindObjectsOfType<CoinSystem>().size(), 1u);
   EXPECT_EQ(FindObjectsOfType<AudioManager>().size(), 1u);
-  EXPECT_TRUE(log_->Contains("[Boot] trainsim started"));
+  ASSERT_EQ(FindObjectsOfType<LoadHomeScreen>().size(), 1u);
+  EXPECT_TRUE(GameObject::Find("BootCanvas/LoadingPanel")->activeSelf()) << "the boot shows its loading panel";
 }
