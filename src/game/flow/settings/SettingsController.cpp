@@ -144,7 +144,8 @@ void SettingsController::ChangeButtonColor(const std::vector<Ref<Image>>& button
   Image* old = InRange(buttonImage, previousIndex) ? buttonImage[previousIndex].get() : nullptr;
   previousIndex = index;
   auto highlight = [next = buttonImage[index], color = enableButtonColor, done = std::move(OnComplete)]() mutable {
-    if (Image* image = next.get()) AnimationUtils::ChangeButtonColor(image, color, kButtonColorSeconds, std::move(done));
+    if (Image* image = next.get())
+      AnimationUtils::ChangeButtonColor(image, color, kButtonColorSeconds, std::move(done));
   };
   if (old) {
     AnimationUtils::ChangeButtonColor(old, disableButtonColor, kButtonColorSeconds, std::move(highlight));
@@ -220,9 +221,7 @@ void SettingsController::RecommendGraphicSettings(float ramSize) {
   if (r.level && !StoredQuality()) QualitySettings::SetQualityLevel(*r.level);
 }
 
-float SettingsController::getSystemRam() const {
-  return static_cast<float>(settings::SystemMemorySizeMb()) / 1024.0f;
-}
+float SettingsController::getSystemRam() const { return static_cast<float>(settings::SystemMemorySizeMb()) / 1024.0f; }
 
 void SettingsController::saveGraphicSettings(int qualityLevel) { PlayerPrefs::SetInt(kQualityKey, qualityLevel); }
 

@@ -27,7 +27,7 @@ class SettingsController : public engine::Component {
  public:
   // --- Scene data ---
   std::vector<engine::Ref<engine::Text>> tabHeadingsText;  // one heading per tab
-  std::vector<float> tabHeadingFocusLocalPos;             // local X of the focus marker per tab
+  std::vector<float> tabHeadingFocusLocalPos;              // local X of the focus marker per tab
   engine::Color focusColor = engine::Color::white();
   engine::Color defaultColor = engine::Color::white();
   std::vector<engine::Ref<engine::RectTransform>> content;  // one panel per tab
@@ -41,7 +41,7 @@ class SettingsController : public engine::Component {
   std::vector<engine::Ref<engine::Text>> shadowButtonTxt;
   engine::Color enableButtonColor = engine::Color::white();
   engine::Color disableButtonColor = engine::Color::white();
-  engine::Ref<engine::Text> graphicText;  // the recommendation
+  engine::Ref<engine::Text> graphicText;      // the recommendation
   engine::Ref<engine::Slider> backgroundSfx;  // music volume 0..1
   engine::Ref<engine::Slider> sfxSlider;      // effects volume 0..1
 

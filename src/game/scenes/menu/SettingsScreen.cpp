@@ -99,11 +99,11 @@ void BuildSettingsScreen(GameObject* menuCanvas) {
   GameObject* window = ui::MakeImage("Window", root, {.stretch = true}, {.color = kPanelColor})->gameObject();
   ui::MakeLabel("Title", window, {.anchor = ui::kTop, .pos = {0, -70}, .size = {800, 90}},
                 {.text = "SETTINGS", .fontSize = 56, .fontStyle = FontStyle::Bold});
+  auto close = [w = Ref<GameObject>(window)](auto&&...) {
+    if (GameObject* g = w.get()) g->SetActive(false);
+  };
   ui::MakeButton("Close", window, {.anchor = ui::kTopRight, .pos = {-90, -70}, .size = {110, 90}},
-                 {.caption = "X", .color = kDisabledButton, .fontSize = 44,
-                  .onClick = [w = Ref<GameObject>(window)](auto&&...) {
-                    if (GameObject* g = w.get()) g->SetActive(false);
-                  }});
+                 {.caption = "X", .color = kDisabledButton, .fontSize = 44, .onClick = close});
 
   // Tab headings sit at these local X in "Tabs"; the focus marker slides between them.
   const std::vector<std::pair<std::string, std::string>> tabs = {{"GraphicsTab", "GRAPHICS"}, {"AudioTab", "AUDIO"}};

@@ -57,23 +57,28 @@ class Settings : public testing_support::EngineTest {
       auto row = [canvas](const char* name, int n, int highlighted) {
         std::vector<Ref<Image>> images;
         for (int i = 0; i < n; ++i)
-          images.emplace_back(ui::MakeImage(name + std::to_string(i), canvas, {}, {.color = i == highlighted ? kOn : kOff}));
+          images.emplace_back(
+              ui::MakeImage(name + std::to_string(i), canvas, {}, {.color = i == highlighted ? kOn : kOff}));
         return images;
       };
       c->settingsButtons = row("Quality", 5, 0);
       c->shadowButtons = row("Shadow", 2, 0);
       c->fpsButton = row("Fps", 2, 1);
       for (int i = 0; i < 2; ++i) {
-        c->tabHeadingsText.emplace_back(ui::MakeLabel("Heading" + std::to_string(i), canvas, {}, {.color = i == 0 ? kOn : kOff}));
-        GameObject* panel = ui::MakeRect("Panel" + std::to_string(i), canvas, {.pos = {0, SettingsController::kPanelY}});
+        c->tabHeadingsText.emplace_back(
+            ui::MakeLabel("Heading" + std::to_string(i), canvas, {}, {.color = i == 0 ? kOn : kOff}));
+        GameObject* panel =
+            ui::MakeRect("Panel" + std::to_string(i), canvas, {.pos = {0, SettingsController::kPanelY}});
         panel->SetActive(i == 0);
         c->content.emplace_back(ui::RectOf(panel));
       }
       c->tabHeadingFocusLocalPos = {-100, 100};
       c->focus = ui::RectOf(ui::MakeRect("Focus", canvas, {.pos = {-100, 0}}));
       c->graphicText = ui::MakeLabel("Suggestion", canvas);
-      c->backgroundSfx = ui::MakeSlider("Music", canvas, {}, {.onValueChanged = ui::Call(c, &SettingsController::AdjustBackgroundMusic)});
-      c->sfxSlider = ui::MakeSlider("Effects", canvas, {}, {.onValueChanged = ui::Call(c, &SettingsController::AdjustSFX)});
+      c->backgroundSfx = ui::MakeSlider("Music", canvas, {},
+                                        {.onValueChanged = ui::Call(c, &SettingsController::AdjustBackgroundMusic)});
+      c->sfxSlider =
+          ui::MakeSlider("Effects", canvas, {}, {.onValueChanged = ui::Call(c, &SettingsController::AdjustSFX)});
       if (before) before(c);
       controller = c;
     });
@@ -103,9 +108,19 @@ TEST_F(Settings, SuggestionFollowsTheMemorySize) {
   };
   const char* none = "Cant able to suggest quality settings.";
   const Case cases[] = {
-      {0.5f, none, -1}, {1, "LOW", 0},    {2, "LOW", 0},      {2.5f, none, -1},   {3, "MEDIUM", 2},
-      {3.5f, "MEDIUM", 2}, {3.6f, none, -1}, {4, "HIGH", 3},  {4.5f, "HIGH", 3},  {4.7f, none, -1},
-      {5, "ULTRA", 5},  {64, "ULTRA", 5}, {std::numeric_limits<float>::quiet_NaN(), none, -1},
+      {0.5f, none, -1},
+      {1, "LOW", 0},
+      {2, "LOW", 0},
+      {2.5f, none, -1},
+      {3, "MEDIUM", 2},
+      {3.5f, "MEDIUM", 2},
+      {3.6f, none, -1},
+      {4, "HIGH", 3},
+      {4.5f, "HIGH", 3},
+      {4.7f, none, -1},
+      {5, "ULTRA", 5},
+      {64, "ULTRA", 5},
+      {std::numeric_limits<float>::quiet_NaN(), none, -1},
   };
   Load();
   for (const Case& c : cases) {
@@ -235,7 +250,8 @@ TEST_F(Settings, OutOfRangeStoredValuesAreIgnoredOrClamped) {
   EXPECT_EQ(sfx, std::vector<float>{0.0f});
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("BackgroundSfx"), 1.0f);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SFX"), 0.0f);
-  for (const char* key : {"\"GraphicQuality\" 42", "\"Shadow\" 7", "\"SelectedFrameRate\" 100000", "\"BackgroundSfx\"", "\"SFX\""})
+  for (const char* key :
+       {"\"GraphicQuality\" 42", "\"Shadow\" 7", "\"SelectedFrameRate\" 100000", "\"BackgroundSfx\"", "\"SFX\""})
     EXPECT_TRUE(log_->Contains(LogLevel::Warning, key)) << key << "\n" << log_->Dump();
 }
 
@@ -293,6 +309,4 @@ TEST_F(Settings, MissingSlidersMakeTheirHandlersDoNothing) {
   EXPECT_FALSE(PlayerPrefs::HasKey("SFX"));
 }
 
-TEST(DeviceMemory, ReportsThisMachinesMemory) {
-  EXPECT_GT(settings::SystemMemorySizeMb(), 0);
-}
+TEST(DeviceMemory, ReportsThisMachinesMemory) { EXPECT_GT(settings::SystemMemorySizeMb(), 0); }
