@@ -23,9 +23,10 @@ constexpr Color kGold{1, 0.78f, 0.1f, 1};
 constexpr int kStarCount = 5;
 
 // A holder that stays active (its manager must start) and its hidden panel.
-GameObject* MakePromptPanel(const std::string& name, GameObject* canvas, GameObject** holder, Vector2 size) {
+GameObject* MakePromptPanel(const std::string& name, GameObject* canvas, GameObject** holder, Vector2 size,
+                            Vector2 pivot = ui::kCentre) {
   *holder = ui::MakeRect(name, canvas, {.stretch = true});
-  GameObject* panel = ui::MakeImage("Panel", *holder, {.size = size}, {.color = kPanel})->gameObject();
+  GameObject* panel = ui::MakeImage("Panel", *holder, {.pivot = pivot, .size = size}, {.color = kPanel})->gameObject();
   panel->SetActive(false);
   return panel;
 }
@@ -60,7 +61,9 @@ void BuildUpdatePrompt(GameObject* canvas) {
 
 void BuildReviewPrompt(GameObject* canvas) {
   GameObject* holder = nullptr;
-  GameObject* panel = MakePromptPanel("ReviewPrompt", canvas, &holder, {1000, 640});
+  // The prompt slides its top edge to IARManager::kShownY above the canvas centre, so the
+  // panel hangs from its top.
+  GameObject* panel = MakePromptPanel("ReviewPrompt", canvas, &holder, {1000, 640}, ui::kTop);
   auto* manager = holder->AddComponent<IARManager>();
   manager->IARObject = panel;
   manager->clickedStar = kGold;

@@ -10,6 +10,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/net/ContentServer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -57,12 +58,13 @@ TEST_F(ReviewPromptTest, HighRatingOpensTheStorePageAndEndsThePromptForGood) {
   RestartMenu();
   ASSERT_TRUE(Shown());
   IARManager* m = Manager();
-  ASSERT_FALSE(m->reviewOnStore->interactable);
-  m->SelectStar(3);
+  RunFor(0.5);  // slid in
+  EXPECT_FALSE(EventSystem::Press("Canvas/ReviewPrompt/Panel/Send")) << "no star chosen yet";
+  ASSERT_TRUE(EventSystem::Press("Canvas/ReviewPrompt/Panel/Stars/Star3"));
   EXPECT_TRUE(m->reviewOnStore->interactable);
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(m->stars[i]->color, i <= 3 ? m->clickedStar : m->unClickedStar) << "star " << i;
-  m->onReviewButtonClick();
+  ASSERT_TRUE(EventSystem::Press("Canvas/ReviewPrompt/Panel/Send"));
   EXPECT_FALSE(Shown());
   EXPECT_EQ(AddressOpener::Opened(), std::vector<std::string>{StorePage()});
   EXPECT_TRUE(Posts().empty());
