@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
+#include "engine/net/ServerSettings.h"
 #include "game/core/net/NetworkApi.h"
 #include "game/core/ui/Popup.h"
 #include "game/flow/connectivity/InternetUi.h"
@@ -38,6 +39,12 @@ void InternetManager::OnEnable() {
 void InternetManager::OnDisable() { sceneLoaded_.Reset(); }
 
 void InternetManager::Start() {
+  // The app always has a server (its own local one at the least); an engine set up without
+  // any, as in a test of other screens, has nothing to probe and would only ever read offline.
+  if (NetworkApi::url.empty() && ServerSettings::Current().ProbeUrl().empty()) {
+    Debug::LogWarning(std::string(kLogPrefix) + "No probe address is set: the connection is not watched");
+    return;
+  }
   lastReachability = Reachability::Current();
   CheckNetworkWithPing();
   InvokeRepeating([this] { CheckReachability(); }, kPollSeconds, kPollSeconds);

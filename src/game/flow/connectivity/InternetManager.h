@@ -2,7 +2,8 @@
 // Instance and survives scene loads (a copy made by a later visit to the boot scene destroys
 // itself). It polls the engine's reachability every 4 s of game time, confirms a working
 // connection with the NetworkApi probe when the state changes and every `pingInterval` s while
-// it stays reachable, and covers the screen with the InternetUi popup while offline. See the
+// it stays reachable, and covers the screen with the InternetUi popup while offline. An engine
+// with no probe address at all (no server set, NetworkApi::url empty) is not watched. See the
 // folder README for the states.
 #pragma once
 

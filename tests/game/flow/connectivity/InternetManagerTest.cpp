@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/net/Reachability.h"
+#include "engine/net/ServerSettings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UiBuild.h"
@@ -286,6 +287,27 @@ TEST_F(InternetManagerTest, NoTemplateLeavesTheFlagClearAndTriesAgain) {
   Resources::Register(InternetUi::kTemplateName, BuildTestPopup);
   Manager()->CheckNetworkWithPing();
   EXPECT_TRUE(Shown());
+}
+
+TEST_F(InternetManagerTest, WithoutAProbeAddressNothingIsWatched) {
+  NetworkApi::url.clear();
+  state_ = Net::NotReachable;
+  Boot();
+  RunFor(2 * InternetManager::kPollSeconds);
+  EXPECT_TRUE(log_->Contains(LogLevel::Warning, "No probe address is set"));
+  EXPECT_FALSE(Manager()->isShowing);
+  EXPECT_TRUE(FindObjectsOfType<InternetUi>().empty());
+
+  // The probe address of the engine's server settings is enough.
+  RestartEngine();
+  Prepare();
+  NetworkApi::url.clear();
+  state_ = Net::ReachableViaLocalAreaNetwork;
+  ServerSettings::Current().probeUrl = server_.Url("/probe");
+  base_ = server_.hits();
+  Boot();
+  EXPECT_TRUE(Hidden());
+  EXPECT_EQ(probes(), 1);
 }
 
 }  // namespace
