@@ -74,7 +74,8 @@ trainsim_module(NAME game_flow_boot DIR src/game/flow/boot
 trainsim_module(NAME game_flow_connectivity DIR src/game/flow/connectivity
   DEPS game_core_ui game_core_net engine_net)
 trainsim_module(NAME game_flow_pause DIR src/game/flow/pause
-  DEPS game_core_ui game_core_audio game_driving_train engine_render engine_io kits_tween)
+  DEPS game_core_ui game_core_audio game_driving_train game_driving_camera game_driving_custommode
+       game_services_ads engine_audio engine_render engine_io kits_tween)
 trainsim_module(NAME game_flow_prompts DIR src/game/flow/prompts
   DEPS game_core_ui game_core_net sdk_android)
 trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
