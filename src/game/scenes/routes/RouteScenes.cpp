@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/scenes/routes/CameraRigStep.h"
+#include "game/scenes/routes/PauseStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/RouteSounds.h"
 #include "game/scenes/routes/RouteWorld.h"
@@ -14,6 +15,7 @@ void RegisterRouteScenes() {
   routes::RegisterRouteWorldSteps();
   routes::RegisterRouteSounds();
   routes::RegisterCameraRigStep();
+  routes::RegisterPauseStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }
