@@ -53,10 +53,18 @@ Target TargetOf(KeyBindings::Action a) {
     case A::Camera: return {"", "camera"};
     case A::OrbitBack: return {"OrbitBack"};
     case A::OrbitForward: return {"OrbitForward"};
-    case A::Pause: return {"", "pause"};
+    case A::Pause: return {"", "pause"};  // see PauseTargets
     case A::TracksideCut: return {};
   }
   return {};
+}
+
+// Esc backs out one level before it pauses: the pause panel resumes, the photo preview closes,
+// photo mode ends; only the drive itself is paused. The first of these a press reaches wins.
+const std::vector<Target>& PauseTargets() {
+  static const std::vector<Target> kTargets = {
+      {"ResumeButton"}, {"ClosePreview"}, {"ExitPhotoMode"}, TargetOf(KeyBindings::Action::Pause)};
+  return kTargets;
 }
 
 Vector2 ScreenPointOf(engine::RectTransform* rt, Vector2 normalized) {
@@ -88,7 +96,7 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Bindings() {
       {{SDLK_c}, "C", "Next camera view", Action::Camera},
       {{SDLK_q}, "Q", "Orbit camera back along the train", Action::OrbitBack},
       {{SDLK_e}, "E", "Orbit camera forward along the train", Action::OrbitForward},
-      {{SDLK_ESCAPE}, "Esc", "Pause", Action::Pause},
+      {{SDLK_ESCAPE}, "Esc", "Pause / back", Action::Pause},
       {{SDLK_SPACE}, "Space", "Trackside camera: next shot", Action::TracksideCut},
   };
   return kBindings;
@@ -115,8 +123,15 @@ bool KeyBindings::Available(Action a) {
     }
     return false;
   }
+  if (a == Action::Pause) return PauseControl() != nullptr;
   Target t = TargetOf(a);
   return FindControl(t.name, t.part, t.index) != nullptr;
+}
+
+GameObject* KeyBindings::PauseControl() {
+  for (const Target& t : PauseTargets())
+    if (GameObject* go = FindControl(t.name, t.part, t.index)) return go;
+  return nullptr;
 }
 
 bool KeyBindings::Hold(int pointer, GameObject* target, bool down) {
@@ -188,6 +203,10 @@ bool KeyBindings::Perform(Action a, bool down) {
       return down && Hold(pointer, go, true);
     }
     case Action::TracksideCut: return false;  // the game reads the key from Input
+    case Action::Pause: {
+      GameObject* go = down ? PauseControl() : nullptr;
+      return go && engine::EventSystem::Press(go->transform()->path());
+    }
     case Action::HornA:
     case Action::HornB:
       return Hold(pointer, down ? FindControl(t.name, t.part, t.index) : nullptr, down);

@@ -15,7 +15,9 @@
 //   C                  next camera view: the next button named "...View..." (the menu button
 //                      named "...Camera..." opens their list first when it is closed)
 //   Q, E               orbit camera back or forward along the train ("OrbitBack", "OrbitForward")
-//   Esc                pause (a button named "Pause...")
+//   Esc                pause (a button named "Pause..."); with the pause menu or photo mode
+//                      up, back instead: "ResumeButton", else "ClosePreview", else
+//                      "ExitPhotoMode"
 //   F1                 this list
 #pragma once
 
@@ -69,6 +71,9 @@ class KeyBindings {
   // The active object whose name is `name` (or contains `part` when `name` is empty) and that
   // a press would reach; the `index`-th in creation order among those that match.
   static engine::GameObject* FindControl(const std::string& name, const std::string& part = "", int index = 0);
+  // What Esc presses now: the first reachable of the pause menu's and photo mode's way back,
+  // else the pause button; null when the scene has none.
+  static engine::GameObject* PauseControl();
 
  private:
   bool StepSlider(engine::Slider* s, float delta, bool toZero);
