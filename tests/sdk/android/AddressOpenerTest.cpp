@@ -18,8 +18,9 @@ class AddressOpenerTest : public ::testing::Test {
 TEST_F(AddressOpenerTest, WebAddressesAreRecordedInOrderAndLogged) {
   EXPECT_TRUE(AddressOpener::Open("https://shop.example/store/apps/details?id=com.example.game"));
   EXPECT_TRUE(AddressOpener::Open("HTTP://127.0.0.1:8080/community"));
-  EXPECT_EQ(AddressOpener::Opened(), (std::vector<std::string>{"https://shop.example/store/apps/details?id=com.example.game",
-                                                               "HTTP://127.0.0.1:8080/community"}));
+  const std::vector<std::string> expected = {"https://shop.example/store/apps/details?id=com.example.game",
+                                             "HTTP://127.0.0.1:8080/community"};
+  EXPECT_EQ(AddressOpener::Opened(), expected);
   EXPECT_EQ(AddressOpener::LastOpened(), "HTTP://127.0.0.1:8080/community");
   EXPECT_TRUE(log.Contains("[AddressOpener] open https://shop.example/store/apps/details?id=com.example.game"));
 }

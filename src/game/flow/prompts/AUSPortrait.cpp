@@ -20,9 +20,13 @@ void AUSPortrait::Start() {
   NetworkService network;
   std::string url = Serverurl;
   std::function<void(Appdata)> ok = [this, url](Appdata data) {
-    if (data.version.empty()) Debug::LogWarning(Str("[AUSPortrait] the version document at ", url, " names no version"));
-    else if (data.version == Application::version()) Debug::Log(Str("[AUSPortrait] up to date (version ", data.version, ")"));
-    else ShowUpdate(data);
+    if (data.version.empty()) {
+      Debug::LogWarning(Str("[AUSPortrait] the version document at ", url, " names no version"));
+    } else if (data.version == Application::version()) {
+      Debug::Log(Str("[AUSPortrait] up to date (version ", data.version, ")"));
+    } else {
+      ShowUpdate(data);
+    }
   };
   INetworkService::FailedWithText failed = [url](std::string text) {
     Debug::LogWarning(Str("[AUSPortrait] version check at ", url, " failed: ", text));
@@ -45,8 +49,9 @@ void AUSPortrait::ShowUpdate(const Appdata& data) {
   if (AUS_BackgroundHolder) AUS_BackgroundHolder->SetActive(true);
   if (AUS_AppName) AUS_AppName->text = "Updated " + product + "?";
   if (AUS_Description)
-    AUS_Description->text =
-        product + " recommends that you update to the latest version you can keep playing the game while downloading the update";
+    AUS_Description->text = product +
+                            " recommends that you update to the latest version you can keep playing the game while "
+                            "downloading the update";
   if (AUS_UpdateNow) {
     Ref<AUSPortrait> self(this);
     std::string appUrl = data.appUrl;

@@ -52,9 +52,11 @@ void BuildUpdatePrompt(GameObject* canvas) {
   manager->AUS_Description =
       ui::MakeLabel("Description", panel, {.anchor = ui::kTop, .pos = {0, -350}, .size = {900, 60}},
                     {.text = "A new version is ready.", .fontSize = 30});
-  manager->AUS_UpdateNow = ui::MakeButton("UpdateNow", panel, {.anchor = ui::kBottom, .pos = {160, 80}, .size = {280, 90}},
+  manager->AUS_UpdateNow = ui::MakeButton("UpdateNow", panel,
+                                          {.anchor = ui::kBottom, .pos = {160, 80}, .size = {280, 90}},
                                           {.caption = "Update", .color = kAccent});
-  manager->AUS_CancleNow = ui::MakeButton("CancleNow", panel, {.anchor = ui::kBottom, .pos = {-160, 80}, .size = {280, 90}},
+  manager->AUS_CancleNow = ui::MakeButton("CancleNow", panel,
+                                          {.anchor = ui::kBottom, .pos = {-160, 80}, .size = {280, 90}},
                                           {.caption = "Later", .color = kMuted});
   manager->Serverurl = PromptSettings::Current().VersionUrl();
 }
@@ -77,8 +79,9 @@ void BuildReviewPrompt(GameObject* canvas) {
   manager->MainScreen.push_back(starsRow);
   Ref<IARManager> self(manager);
   for (int i = 0; i < kStarCount; ++i) {
+    const float x = 60.0f + 120.0f * static_cast<float>(i);
     Button* star = ui::MakeButton("Star" + std::to_string(i), starsRow,
-                                  {.anchor = ui::kLeft, .pos = {60.0f + 120.0f * static_cast<float>(i), 0}, .size = {100, 100}},
+                                  {.anchor = ui::kLeft, .pos = {x, 0}, .size = {100, 100}},
                                   {.color = kMuted, .onClick = [self, i] {
                                      if (self) self->SelectStar(i);
                                    }});

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <fstream>
 
 #include "PromptTestScene.h"
@@ -147,8 +148,8 @@ TEST_F(ReviewPromptTest, FailedPostSaysSoAndKeepsTheLowRatingCounters) {
     RateLowAndSend("Crashes at the second station");
     EXPECT_EQ(Manager()->heading->text, kOops);
     EXPECT_EQ(Manager()->description->text,
-              "We couldn\u2019t submit your review due to a connection issue. Please check your internet connection and "
-              "try again.");
+              "We couldn\u2019t submit your review due to a connection issue. Please check your internet "
+              "connection and try again.");
     EXPECT_EQ(PlayerPrefs::GetInt("ReviewSession", -1), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("MinimumSession", -1), 3);
     RestartEngine();
@@ -180,6 +181,14 @@ TEST_F(ReviewPromptTest, TheFormFollowsTheLastStarChosenEvenMidAnimation) {
   RunFor(1);
   EXPECT_FALSE(form->activeSelf());
   EXPECT_NEAR(m->starsRect->localScale().x, 1, 1e-4);
+}
+
+TEST_F(ReviewPromptTest, ACountAtTheTopOfTheRangeAfterAReviewStaysThere) {
+  PlayerPrefs::SetInt("ReviewSession", INT_MAX);
+  PlayerPrefs::SetInt("Reviewed", 1);
+  StartMenu();
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(PlayerPrefs::GetInt("ReviewSession"), INT_MAX);
 }
 
 }  // namespace

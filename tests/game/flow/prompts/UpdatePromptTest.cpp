@@ -137,7 +137,8 @@ TEST_F(PortraitPromptTest, ReadsTheJsonDocumentAndOpensItsOwnAddress) {
   const std::string product = Application::productName();
   EXPECT_EQ(p->AUS_AppName->text, "Updated " + product + "?");
   EXPECT_EQ(p->AUS_Description->text,
-            product + " recommends that you update to the latest version you can keep playing the game while downloading the update");
+            product + " recommends that you update to the latest version you can keep playing the game while "
+                      "downloading the update");
   p->AUS_UpdateNow->onClick.Invoke();
   EXPECT_FALSE(p->AUS_BackgroundHolder->activeSelf());
   EXPECT_EQ(AddressOpener::Opened(), std::vector<std::string>{"https://shop.example/app"});
