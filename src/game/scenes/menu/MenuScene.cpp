@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadingScreen.h"
+#include "game/flow/prompts/PromptPanels.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void BuildMenuScene() {
   // --- Screens and objects of the menu, one call each, in drawing order (later on top) ---
   // Each screen builds itself under the menu canvas; the home menu, the store, the selection
   // and the mission screens join this list as they are built.
+  BuildPrompts(canvas);
   // --- end of the list ---
 
   BuildLoadingScreen();
