@@ -15,6 +15,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/StaticReset.h"
 
 namespace engine {
 class Image;
@@ -46,9 +47,9 @@ class SettingsController : public engine::Component {
   engine::Ref<engine::Slider> sfxSlider;      // effects volume 0..1
 
   // Raised with the new music volume (0..1) when the player moves the music slider.
-  static inline engine::Event<float> OnBackgroundSfxChange;
+  static engine::Event<float> OnBackgroundSfxChange;
   // Raised with the new effects volume (0..1) when the player moves the effects slider.
-  static inline engine::Event<float> OnSFXChange;
+  static engine::Event<float> OnSFXChange;
 
   int previousQualitySettingsIndex = 0;  // the highlighted quality button
   int previousShadowIndex = 0;           // the highlighted shadow button
@@ -111,3 +112,10 @@ class SettingsController : public engine::Component {
   float ScreenWidthInLocalUnits(const engine::RectTransform* panel) const;
   void ApplyFrameRate(int fps);
 };
+
+// Every program that uses the volume events registers their reset, as some only include this
+// header (the menu audio): a new engine starts with no listener an earlier one left behind.
+inline engine::StaticReset settingsControllerStaticReset("SettingsController", [] {
+  SettingsController::OnBackgroundSfxChange.Clear();
+  SettingsController::OnSFXChange.Clear();
+});

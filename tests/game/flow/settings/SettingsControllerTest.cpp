@@ -310,3 +310,12 @@ TEST_F(Settings, MissingSlidersMakeTheirHandlersDoNothing) {
 }
 
 TEST(DeviceMemory, ReportsThisMachinesMemory) { EXPECT_GT(settings::SystemMemorySizeMb(), 0); }
+
+TEST_F(Settings, ANewEngineStartsWithoutTheVolumeListenersOfTheLastOne) {
+  // Kept past the engine, as a listener that forgot to let go would be.
+  auto music = SettingsController::OnBackgroundSfxChange.Subscribe([](float) {});
+  auto sfx = SettingsController::OnSFXChange.Subscribe([](float) {});
+  RestartEngine();
+  EXPECT_FALSE(SettingsController::OnBackgroundSfxChange.HasSubscribers());
+  EXPECT_FALSE(SettingsController::OnSFXChange.HasSubscribers());
+}
