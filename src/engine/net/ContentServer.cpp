@@ -169,6 +169,13 @@ bool ContentServer::Start(int port, std::string* error) {
   impl->server.set_keep_alive_timeout(1);
 
   impl->server.Get(".*", [root](const httplib::Request& req, httplib::Response& res) {
+    // The base address answers, as the maker's server's home page does: it is the default
+    // reachability probe, so a game on this server counts as online.
+    if (req.path == "/") {
+      res.status = 200;
+      res.set_content("trainsim content server\n", "text/plain");
+      return;
+    }
     fs::path file = Resolve(root, req.path);
     std::error_code fec;
     if (file.empty()) {

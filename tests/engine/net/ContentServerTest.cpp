@@ -143,13 +143,16 @@ TEST_F(ContentServerTest, ServesFilesAtTheirPaths) {
   auto missing = Run(HttpRequest::Get(server_.baseUrl() + "/KVR/Missing.php"));
   EXPECT_EQ(missing->result(), HttpResult::ProtocolError);
   EXPECT_EQ(missing->responseCode(), 404);
+  // The base address is the default reachability probe.
+  auto home = Run(HttpRequest::Get(server_.baseUrl()));
+  EXPECT_EQ(home->result(), HttpResult::Success) << home->error();
 }
 
 TEST_F(ContentServerTest, PathsOutsideTheFolderAre404) {
   fs::create_symlink(outer_.path() / "secret.txt", content_ / "link.txt");
   fs::create_directory_symlink(outer_.path(), content_ / "up");
   for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/KVR/%2E%2E/%2e%2e/secret.txt", "/KVR/..%2fsecret.txt",
-                           "/..%5csecret.txt", "/link.txt", "/up/secret.txt", "/", "/KVR", "/KVR/./TNV_VRNX_AdmobAdUnits.php",
+                           "/..%5csecret.txt", "/link.txt", "/up/secret.txt", "//", "/KVR", "/KVR/./TNV_VRNX_AdmobAdUnits.php",
                            "/KVR%00/x"}) {
     EXPECT_EQ(RawStatus(path), 404) << path;
   }
