@@ -1,8 +1,8 @@
 // The local content server: stands in for the maker's web server on a loopback address.
 // GET serves the files of a content folder at their paths ("/KVR/LocomotiveApi.php" is the file
 // KVR/LocomotiveApi.php; the query is ignored); "/" itself answers a short text, so the default
-// reachability probe (the base address) reads online. A form POST to any path is appended as one JSON
-// line to the file "posts.jsonl" in the content folder:
+// reachability probe (the base address) reads online. A form POST to any path is appended as
+// one JSON line to the file "posts.jsonl" in the content folder:
 //   {"time":"2026-01-01T00:00:00Z","path":"/KVR/TnvVornexReview.php","fields":{"k":"v",...}}
 // ("fields" for a url-encoded or multipart form, else "body" with the text). Each line is one
 // append of its own, so servers sharing a folder never interleave lines. A POST body is capped
