@@ -158,183 +158,237 @@ TrackPlace ReadPlace(const json& obj, const std::string& where, size_t trackCoun
   return p;
 }
 
-RouteLayout Read(const json& root) {
-  using namespace layout_limits;
-  RequireObject(root, "layout");
-  RouteLayout L;
+// One reader per section of assets/routes/README.md (top level, tracks, track places, the
+// members, signals and AI traffic). They run in a fixed order, because places need the tracks
+// and traffic points the traffic read before them; so of several faults, a file always reports
+// the same one, whatever the order of its members.
+
+// Each entry of a list member, checked to be an object before `read` sees it.
+template <class T, class ReadEntry>
+std::vector<T> ReadEach(const json& list, const char* key, ReadEntry read) {
+  std::vector<T> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string w = Index(key, i);
+    RequireObject(list[i], w);
+    out.push_back(read(list[i], w, i));
+  }
+  return out;
+}
+
+std::string ReadRouteName(const json& root) {
   const json& routeName = Require(root, "", "route");
   if (!routeName.is_string() || routeName.get<std::string>().empty()) Fail("route", "expected a non-empty string");
-  L.route = StringOr(root, "", "route", "");
+  return StringOr(root, "", "route", "");
+}
 
-  const json& tracks = ArrayOf(root, "", "tracks", true, kTracks);
+// `totalPoints` counts the points of the splines read so far, across tracks.
+SplineData ReadSpline(const json& v, const std::string& w, size_t j, const std::string& trackName,
+                      size_t& totalPoints) {
+  using namespace layout_limits;
+  RequireObject(v, w);
+  SplineData s;
+  s.name = StringOr(v, w, "name", trackName + " " + std::to_string(j));
+  const json& pts = ArrayOf(v, w, "points", true, kPointsPerSpline);
+  const std::string wp = Member(w, "points");
+  if (pts.size() < 2) Fail(wp, "a spline needs at least two points");
+  totalPoints += pts.size();
+  if (totalPoints > kPoints) Fail(wp, Str("more than ", kPoints, " points in the layout"));
+  for (size_t k = 0; k < pts.size(); ++k) {
+    s.points.push_back(ToVector(pts[k], Index(wp, k), -kCoordinate, kCoordinate));
+    if (k > 0 && Vector3::Distance(s.points[k], s.points[k - 1]) < 0.01f) Fail(Index(wp, k), "repeats the point before it");
+  }
+  return s;
+}
+
+std::vector<TrackData> ReadTracks(const json& root) {
+  const json& tracks = ArrayOf(root, "", "tracks", true, layout_limits::kTracks);
   if (tracks.empty()) Fail("tracks", "a route needs at least one track");
+  std::vector<TrackData> out;
   size_t totalPoints = 0;
   for (size_t i = 0; i < tracks.size(); ++i) {
     std::string w = Index("tracks", i);
     RequireObject(tracks[i], w);
     TrackData t;
     t.name = StringOr(tracks[i], w, "name", "Track " + std::to_string(i));
-    const json& splines = ArrayOf(tracks[i], w, "splines", true, kSplinesPerTrack);
+    const json& splines = ArrayOf(tracks[i], w, "splines", true, layout_limits::kSplinesPerTrack);
     if (splines.empty()) Fail(Member(w, "splines"), "a track needs at least one spline");
-    for (size_t j = 0; j < splines.size(); ++j) {
-      std::string ws = Index(Member(w, "splines"), j);
-      RequireObject(splines[j], ws);
-      SplineData s;
-      s.name = StringOr(splines[j], ws, "name", t.name + " " + std::to_string(j));
-      const json& pts = ArrayOf(splines[j], ws, "points", true, kPointsPerSpline);
-      if (pts.size() < 2) Fail(Member(ws, "points"), "a spline needs at least two points");
-      totalPoints += pts.size();
-      if (totalPoints > kPoints) Fail(Member(ws, "points"), Str("more than ", kPoints, " points in the layout"));
-      for (size_t k = 0; k < pts.size(); ++k) {
-        s.points.push_back(ToVector(pts[k], Index(Member(ws, "points"), k), -kCoordinate, kCoordinate));
-        if (k > 0 && Vector3::Distance(s.points[k], s.points[k - 1]) < 0.01f)
-          Fail(Index(Member(ws, "points"), k), "repeats the point before it");
-      }
-      t.splines.push_back(std::move(s));
-    }
-    L.tracks.push_back(std::move(t));
+    for (size_t j = 0; j < splines.size(); ++j)
+      t.splines.push_back(ReadSpline(splines[j], Index(Member(w, "splines"), j), j, t.name, totalPoints));
+    out.push_back(std::move(t));
   }
-  size_t n = L.tracks.size();
+  return out;
+}
 
+TrainStart ReadTrain(const json& root, size_t trackCount) {
   const json& train = Require(root, "", "train");
   RequireObject(train, "train");
-  if (const json* track = Find(train, "track")) L.train.track = IndexInto(*track, "train.track", n, "expected an integer", "track");
-  L.train.position = ToFloat(Require(train, "train", "position"), "train.position", 0, 1);
+  TrainStart t;
+  if (const json* track = Find(train, "track"))
+    t.track = IndexInto(*track, "train.track", trackCount, "expected an integer", "track");
+  t.position = ToFloat(Require(train, "train", "position"), "train.position", 0, 1);
+  return t;
+}
 
-  const json& stations = ArrayOf(root, "", "stations", false, kStations);
-  for (size_t i = 0; i < stations.size(); ++i) {
-    std::string w = Index("stations", i);
-    RequireObject(stations[i], w);
-    StationData s;
-    s.name = StringOr(stations[i], w, "name", "");
-    if (s.name.empty()) Fail(Member(w, "name"), "a station needs a name");
-    s.place = ReadPlace(stations[i], w, n);
-    if (const json* v = Find(stations[i], "length")) s.length = ToPositive(*v, Member(w, "length"), kPlatformLength);
-    if (const json* v = Find(stations[i], "width")) s.width = ToPositive(*v, Member(w, "width"), kPlatformWidth);
-    s.speakers = IntOr(stations[i], w, "speakers", s.speakers, 0, kSpeakers);
-    L.stations.push_back(std::move(s));
+StationData ReadStation(const json& v, const std::string& w, size_t trackCount) {
+  using namespace layout_limits;
+  StationData s;
+  s.name = StringOr(v, w, "name", "");
+  if (s.name.empty()) Fail(Member(w, "name"), "a station needs a name");
+  s.place = ReadPlace(v, w, trackCount);
+  if (const json* len = Find(v, "length")) s.length = ToPositive(*len, Member(w, "length"), kPlatformLength);
+  if (const json* wid = Find(v, "width")) s.width = ToPositive(*wid, Member(w, "width"), kPlatformWidth);
+  s.speakers = IntOr(v, w, "speakers", s.speakers, 0, kSpeakers);
+  return s;
+}
+
+// Marker `i` of `count`: its `upcoming` names another marker, or null for none.
+MarkerData ReadMarker(const json& v, const std::string& w, size_t i, size_t count, size_t trackCount) {
+  MarkerData m;
+  m.place = ReadPlace(v, w, trackCount);
+  m.station = StringOr(v, w, "station", "");
+  m.speedLimit = ToInt(Require(v, w, "speedLimit"), Member(w, "speedLimit"), 1, layout_limits::kSpeedLimit);
+  m.stopCalculatingDistance = BoolOr(v, w, "stopCalculatingDistance", false);
+  const json* up = Find(v, "upcoming");
+  if (up && up->is_null()) {
+    m.upcoming = -1;
+  } else if (up) {
+    m.upcoming = IndexInto(*up, Member(w, "upcoming"), count, "expected a marker index or null", "other marker");
+    if (static_cast<size_t>(m.upcoming) == i) Fail(Member(w, "upcoming"), "no other marker " + up->dump());
   }
+  m.size = SizeOr(v, w, m.size);
+  return m;
+}
 
+// The trip end and the further volumes.
+VolumeData ReadVolume(const json& v, const std::string& w, const std::string& defaultKind, size_t trackCount) {
+  RequireObject(v, w);
+  VolumeData d;
+  d.kind = StringOr(v, w, "kind", defaultKind);
+  if (d.kind.empty()) Fail(Member(w, "kind"), "a volume needs a kind");
+  d.name = StringOr(v, w, "name", d.kind);
+  d.place = ReadPlace(v, w, trackCount);
+  d.size = SizeOr(v, w, d.size);
+  return d;
+}
+
+CameraNodeData ReadCameraNode(const json& v, const std::string& w, size_t trackCount) {
+  CameraNodeData c;
+  c.place = ReadPlace(v, w, trackCount);
+  c.hasYaw = Find(v, "yaw") != nullptr;
+  c.fov = FloatOr(v, w, "fov", c.fov, 0, 180);
+  if (c.fov <= 0 || c.fov >= 180) Fail(Member(w, "fov"), "must lie between 0 and 180");
+  c.lookAtTarget = BoolOr(v, w, "lookAtTarget", c.lookAtTarget);
+  c.fixed = BoolOr(v, w, "fixed", c.fixed);
+  return c;
+}
+
+SceneryData ReadScenery(const json& v, const std::string& w, size_t i, size_t trackCount) {
+  SceneryData s;
+  s.kind = StringOr(v, w, "kind", "building");
+  s.name = StringOr(v, w, "name", s.kind + " " + std::to_string(i));
+  s.place = ReadPlace(v, w, trackCount);
+  s.size = SizeOr(v, w, s.size);
+  return s;
+}
+
+TrafficTrainData ReadTrafficTrain(const json& v, const std::string& w, size_t i, size_t trackCount) {
+  TrafficTrainData t;
+  t.name = StringOr(v, w, "name", "Traffic " + std::to_string(i));
+  t.place = ReadPlace(v, w, trackCount);
+  if (const json* speed = Find(v, "speed")) t.speed = ToPositive(*speed, Member(w, "speed"), layout_limits::kTrafficSpeed);
+  t.coaches = IntOr(v, w, "coaches", t.coaches, 0, layout_limits::kCoaches);
+  t.active = BoolOr(v, w, "active", t.active);
+  return t;
+}
+
+// A signal's required clearing or checking volume, member `key` of the signal.
+void ReadSignalVolume(const json& signal, const std::string& where, const char* key, size_t trackCount,
+                      TrackPlace& place, Vector3& size) {
+  std::string w = Member(where, key);
+  const json& v = Require(signal, where, key);
+  RequireObject(v, w);
+  place = ReadPlace(v, w, trackCount);
+  size = SizeOr(v, w, size);
+}
+
+SignalData ReadSignal(const json& v, const std::string& w, size_t i, size_t trackCount) {
+  using namespace layout_limits;
+  SignalData s;
+  s.name = StringOr(v, w, "name", "Signal " + std::to_string(i));
+  s.place = ReadPlace(v, w, trackCount);
+  s.size = SizeOr(v, w, s.size);
+  s.postOffset = FloatOr(v, w, "postOffset", s.postOffset, -kPostOffset, kPostOffset);
+  s.canOverrideSignal = BoolOr(v, w, "canOverrideSignal", s.canOverrideSignal);
+  ReadSignalVolume(v, w, "clearedBy", trackCount, s.clearedBy, s.clearedBySize);
+  ReadSignalVolume(v, w, "checker", trackCount, s.checker, s.checkerSize);
+  return s;
+}
+
+TrafficPointData ReadTrafficPoint(const json& v, const std::string& w, size_t i, size_t trackCount,
+                                  size_t trafficCount) {
+  TrafficPointData p;
+  Require(v, w, "kind");
+  p.kind = StringOr(v, w, "kind", "");
+  if (p.kind != "release" && p.kind != "stopCheck" && p.kind != "trigger")
+    Fail(Member(w, "kind"), "expected \"release\", \"stopCheck\" or \"trigger\"");
+  p.name = StringOr(v, w, "name", p.kind + " " + std::to_string(i));
+  p.place = ReadPlace(v, w, trackCount);
+  p.size = SizeOr(v, w, p.size);
+  const json* train = Find(v, "train");
+  if (train && !train->is_null())
+    p.train = IndexInto(*train, Member(w, "train"), trafficCount, "expected a traffic index or null", "traffic train");
+  if (p.kind == "release" && p.train < 0) Fail(Member(w, "train"), "a release point needs a traffic train");
+  p.targetTag = StringOr(v, w, "targetTag", p.targetTag);
+  p.destroyTarget = BoolOr(v, w, "destroyTarget", false);
+  p.enableTarget = BoolOr(v, w, "enableTarget", false);
+  p.showMessage = BoolOr(v, w, "showMessage", false);
+  p.message = StringOr(v, w, "message", "");
+  return p;
+}
+
+// The members beside the line: train, stations, markers, trip end, volumes, camera nodes,
+// scenery.
+void ReadMembers(const json& root, RouteLayout& L) {
+  using namespace layout_limits;
+  using W = const std::string&;
+  const size_t n = L.tracks.size();
+  L.train = ReadTrain(root, n);
+  L.stations = ReadEach<StationData>(ArrayOf(root, "", "stations", false, kStations), "stations",
+                                     [n](const json& v, W w, size_t) { return ReadStation(v, w, n); });
   const json& markers = ArrayOf(root, "", "markers", false, kMarkers);
-  for (size_t i = 0; i < markers.size(); ++i) {
-    std::string w = Index("markers", i);
-    RequireObject(markers[i], w);
-    MarkerData m;
-    m.place = ReadPlace(markers[i], w, n);
-    m.station = StringOr(markers[i], w, "station", "");
-    m.speedLimit = ToInt(Require(markers[i], w, "speedLimit"), Member(w, "speedLimit"), 1, kSpeedLimit);
-    m.stopCalculatingDistance = BoolOr(markers[i], w, "stopCalculatingDistance", false);
-    const json* up = Find(markers[i], "upcoming");
-    if (up && up->is_null()) {
-      m.upcoming = -1;
-    } else if (up) {
-      m.upcoming = IndexInto(*up, Member(w, "upcoming"), markers.size(), "expected a marker index or null", "other marker");
-      if (static_cast<size_t>(m.upcoming) == i) Fail(Member(w, "upcoming"), "no other marker " + up->dump());
-    }
-    m.size = SizeOr(markers[i], w, m.size);
-    L.markers.push_back(std::move(m));
-  }
+  L.markers = ReadEach<MarkerData>(markers, "markers", [&](const json& v, W w, size_t i) {
+    return ReadMarker(v, w, i, markers.size(), n);
+  });
+  if (const json* te = Find(root, "tripEnd")) L.tripEnd = ReadVolume(*te, "tripEnd", "tripEnd", n);
+  L.volumes = ReadEach<VolumeData>(ArrayOf(root, "", "volumes", false, kVolumes), "volumes",
+                                   [n](const json& v, W w, size_t) { return ReadVolume(v, w, "", n); });
+  L.cameraNodes = ReadEach<CameraNodeData>(ArrayOf(root, "", "cameraNodes", false, kCameraNodes), "cameraNodes",
+                                           [n](const json& v, W w, size_t) { return ReadCameraNode(v, w, n); });
+  L.scenery = ReadEach<SceneryData>(ArrayOf(root, "", "scenery", false, kScenery), "scenery",
+                                    [n](const json& v, W w, size_t i) { return ReadScenery(v, w, i, n); });
+}
 
-  auto readVolume = [&](const json& v, const std::string& w, const std::string& defaultKind) {
-    RequireObject(v, w);
-    VolumeData d;
-    d.kind = StringOr(v, w, "kind", defaultKind);
-    if (d.kind.empty()) Fail(Member(w, "kind"), "a volume needs a kind");
-    d.name = StringOr(v, w, "name", d.kind);
-    d.place = ReadPlace(v, w, n);
-    d.size = SizeOr(v, w, d.size);
-    return d;
-  };
-  if (const json* te = Find(root, "tripEnd")) L.tripEnd = readVolume(*te, "tripEnd", "tripEnd");
-  const json& volumes = ArrayOf(root, "", "volumes", false, kVolumes);
-  for (size_t i = 0; i < volumes.size(); ++i) L.volumes.push_back(readVolume(volumes[i], Index("volumes", i), ""));
+void ReadSignalsAndTraffic(const json& root, RouteLayout& L) {
+  using namespace layout_limits;
+  using W = const std::string&;
+  const size_t n = L.tracks.size();
+  L.traffic = ReadEach<TrafficTrainData>(ArrayOf(root, "", "traffic", false, kTraffic), "traffic",
+                                         [n](const json& v, W w, size_t i) { return ReadTrafficTrain(v, w, i, n); });
+  L.signals = ReadEach<SignalData>(ArrayOf(root, "", "signals", false, kSignals), "signals",
+                                   [n](const json& v, W w, size_t i) { return ReadSignal(v, w, i, n); });
+  const size_t trains = L.traffic.size();
+  L.trafficPoints = ReadEach<TrafficPointData>(
+      ArrayOf(root, "", "trafficPoints", false, kTrafficPoints), "trafficPoints",
+      [n, trains](const json& v, W w, size_t i) { return ReadTrafficPoint(v, w, i, n, trains); });
+}
 
-  const json& nodes = ArrayOf(root, "", "cameraNodes", false, kCameraNodes);
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    std::string w = Index("cameraNodes", i);
-    RequireObject(nodes[i], w);
-    CameraNodeData c;
-    c.place = ReadPlace(nodes[i], w, n);
-    c.hasYaw = Find(nodes[i], "yaw") != nullptr;
-    c.fov = FloatOr(nodes[i], w, "fov", c.fov, 0, 180);
-    if (c.fov <= 0 || c.fov >= 180) Fail(Member(w, "fov"), "must lie between 0 and 180");
-    c.lookAtTarget = BoolOr(nodes[i], w, "lookAtTarget", c.lookAtTarget);
-    c.fixed = BoolOr(nodes[i], w, "fixed", c.fixed);
-    L.cameraNodes.push_back(c);
-  }
-
-  const json& scenery = ArrayOf(root, "", "scenery", false, kScenery);
-  for (size_t i = 0; i < scenery.size(); ++i) {
-    std::string w = Index("scenery", i);
-    RequireObject(scenery[i], w);
-    SceneryData s;
-    s.kind = StringOr(scenery[i], w, "kind", "building");
-    s.name = StringOr(scenery[i], w, "name", s.kind + " " + std::to_string(i));
-    s.place = ReadPlace(scenery[i], w, n);
-    s.size = SizeOr(scenery[i], w, s.size);
-    L.scenery.push_back(std::move(s));
-  }
-
-  const json& traffic = ArrayOf(root, "", "traffic", false, kTraffic);
-  for (size_t i = 0; i < traffic.size(); ++i) {
-    std::string w = Index("traffic", i);
-    RequireObject(traffic[i], w);
-    TrafficTrainData t;
-    t.name = StringOr(traffic[i], w, "name", "Traffic " + std::to_string(i));
-    t.place = ReadPlace(traffic[i], w, n);
-    if (const json* v = Find(traffic[i], "speed")) t.speed = ToPositive(*v, Member(w, "speed"), kTrafficSpeed);
-    t.coaches = IntOr(traffic[i], w, "coaches", t.coaches, 0, kCoaches);
-    t.active = BoolOr(traffic[i], w, "active", t.active);
-    L.traffic.push_back(std::move(t));
-  }
-
-  auto readSubVolume = [&](const json& obj, const std::string& where, const char* key, TrackPlace& place,
-                           Vector3& size) {
-    std::string w = Member(where, key);
-    const json& v = Require(obj, where, key);
-    RequireObject(v, w);
-    place = ReadPlace(v, w, n);
-    size = SizeOr(v, w, size);
-  };
-  const json& signals = ArrayOf(root, "", "signals", false, kSignals);
-  for (size_t i = 0; i < signals.size(); ++i) {
-    std::string w = Index("signals", i);
-    RequireObject(signals[i], w);
-    SignalData s;
-    s.name = StringOr(signals[i], w, "name", "Signal " + std::to_string(i));
-    s.place = ReadPlace(signals[i], w, n);
-    s.size = SizeOr(signals[i], w, s.size);
-    s.postOffset = FloatOr(signals[i], w, "postOffset", s.postOffset, -kPostOffset, kPostOffset);
-    s.canOverrideSignal = BoolOr(signals[i], w, "canOverrideSignal", s.canOverrideSignal);
-    readSubVolume(signals[i], w, "clearedBy", s.clearedBy, s.clearedBySize);
-    readSubVolume(signals[i], w, "checker", s.checker, s.checkerSize);
-    L.signals.push_back(std::move(s));
-  }
-
-  const json& points = ArrayOf(root, "", "trafficPoints", false, kTrafficPoints);
-  for (size_t i = 0; i < points.size(); ++i) {
-    std::string w = Index("trafficPoints", i);
-    RequireObject(points[i], w);
-    TrafficPointData p;
-    Require(points[i], w, "kind");
-    p.kind = StringOr(points[i], w, "kind", "");
-    if (p.kind != "release" && p.kind != "stopCheck" && p.kind != "trigger")
-      Fail(Member(w, "kind"), "expected \"release\", \"stopCheck\" or \"trigger\"");
-    p.name = StringOr(points[i], w, "name", p.kind + " " + std::to_string(i));
-    p.place = ReadPlace(points[i], w, n);
-    p.size = SizeOr(points[i], w, p.size);
-    const json* train = Find(points[i], "train");
-    if (train && !train->is_null()) {
-      p.train = IndexInto(*train, Member(w, "train"), L.traffic.size(), "expected a traffic index or null", "traffic train");
-    }
-    if (p.kind == "release" && p.train < 0) Fail(Member(w, "train"), "a release point needs a traffic train");
-    p.targetTag = StringOr(points[i], w, "targetTag", p.targetTag);
-    p.destroyTarget = BoolOr(points[i], w, "destroyTarget", false);
-    p.enableTarget = BoolOr(points[i], w, "enableTarget", false);
-    p.showMessage = BoolOr(points[i], w, "showMessage", false);
-    p.message = StringOr(points[i], w, "message", "");
-    L.trafficPoints.push_back(std::move(p));
-  }
+RouteLayout Read(const json& root) {
+  RequireObject(root, "layout");
+  RouteLayout L;
+  L.route = ReadRouteName(root);
+  L.tracks = ReadTracks(root);
+  ReadMembers(root, L);
+  ReadSignalsAndTraffic(root, L);
   return L;
 }
 
