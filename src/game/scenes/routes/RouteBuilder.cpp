@@ -100,20 +100,10 @@ BoxCollider* Box(GameObject* go, Vector3 size, bool trigger) {
 
 Transform* Group(const char* name) { return GameObject::Create(name)->transform(); }
 
-}  // namespace
+// The steps of a build, in the order their objects are made: every step places things on the
+// tracks the first one builds.
 
-void AddRouteBuildStep(const std::string& name, RouteBuildStep step) { Steps()[name] = std::move(step); }
-void RemoveRouteBuildStep(const std::string& name) { Steps().erase(name); }
-
-bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out) {
-  if (!CheckPlaces(L, error)) return false;
-  LayerMask::SetLayerName(kEnvironmentLayer, "Environment");
-  LayerMask::SetLayerName(kCameraNodeLayer, "CameraNode");
-  ResetTrainMaterials();
-
-  RouteSceneObjects o;
-  o.layout = &L;
-
+void BuildRailway(const RouteLayout& L, RouteSceneObjects& o) {
   GameObject* railway = GameObject::Create("Railway");
   o.routeManager = railway->AddComponent<railroad::RouteManager>();
   for (const auto& track : L.tracks) {
@@ -128,100 +118,112 @@ bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out
     o.routeManager->routes.emplace_back(route);
     o.tracks.push_back(route);
   }
+}
 
+void BuildTrainManager(const RouteLayout& L, RouteSceneObjects& o) {
   GameObject* tm = GameObject::Create("TrainManager");
   o.trainManager = tm->AddComponent<TrainManager>();
   o.trainManager->Locomotives = AllLocomotiveModels();
   o.trainManager->Coaches = AllCoachModels();
   o.trainManager->trainTrackIndex = L.train.track;
   o.trainManager->trainPosition = L.train.position;
+}
 
-  if (!L.stations.empty()) {
-    Transform* group = Group("Stations");
-    for (const auto& s : L.stations) {
-      StationObjects so;
-      Placement at = Place(o.tracks, s.place);
-      so.station = PlacedObject(s.name, group, at);
-      // The platform stands beside the track on the station's side.
-      float side = s.place.offset < 0 ? -1.0f : 1.0f;
-      so.platform = GameObject::Create("Platform", so.station->transform());
-      so.platform->transform()->SetLocalPosition({side * (2.0f + s.width / 2), 0, 0});
-      so.platform->layer = kEnvironmentLayer;
-      Box(so.platform, {s.width, 1.0f, s.length}, false);
-      for (int i = 0; i < s.speakers; ++i) {
-        GameObject* sp = GameObject::Create(Str("Speaker ", i), so.platform->transform());
-        float z = -s.length / 2 + (static_cast<float>(i) + 0.5f) * s.length / static_cast<float>(s.speakers);
-        sp->transform()->SetLocalPosition({0, 4.0f, z});
-        auto* src = sp->AddComponent<AudioSource>();
-        src->playOnAwake = false;
-        so.speakers.push_back(src);
-      }
-      o.stations.push_back(std::move(so));
-    }
+// The platform stands beside the track on the station's side, its speakers spaced along it.
+StationObjects BuildStation(const StationData& s, Transform* group, const RouteSceneObjects& o) {
+  StationObjects so;
+  so.station = PlacedObject(s.name, group, Place(o.tracks, s.place));
+  float side = s.place.offset < 0 ? -1.0f : 1.0f;
+  so.platform = GameObject::Create("Platform", so.station->transform());
+  so.platform->transform()->SetLocalPosition({side * (2.0f + s.width / 2), 0, 0});
+  so.platform->layer = kEnvironmentLayer;
+  Box(so.platform, {s.width, 1.0f, s.length}, false);
+  for (int i = 0; i < s.speakers; ++i) {
+    GameObject* sp = GameObject::Create(Str("Speaker ", i), so.platform->transform());
+    float z = -s.length / 2 + (static_cast<float>(i) + 0.5f) * s.length / static_cast<float>(s.speakers);
+    sp->transform()->SetLocalPosition({0, 4.0f, z});
+    auto* src = sp->AddComponent<AudioSource>();
+    src->playOnAwake = false;
+    so.speakers.push_back(src);
   }
+  return so;
+}
 
-  if (!L.markers.empty()) {
-    Transform* group = Group("Markers");
-    for (size_t i = 0; i < L.markers.size(); ++i) {
-      const auto& m = L.markers[i];
-      GameObject* go = PlacedObject(Str("Marker ", i), group, Place(o.tracks, m.place));
-      Box(go, m.size, true);
-      auto* status = go->AddComponent<HUDTrainStatus>();
-      status->StationName = m.station;
-      status->SpeedLimit = std::to_string(m.speedLimit);
-      status->stopCalculatingDistance = m.stopCalculatingDistance;
-      o.markers.push_back(go);
-    }
-    for (size_t i = 0; i < L.markers.size(); ++i) {
-      int next = L.markers[i].upcoming == -2 ? static_cast<int>(i) + 1 : L.markers[i].upcoming;
-      if (next >= 0 && static_cast<size_t>(next) < o.markers.size())
-        o.markers[i]->GetComponent<HUDTrainStatus>()->upcomingHUDTrainStatus = o.markers[static_cast<size_t>(next)]->GetComponent<HUDTrainStatus>();
-    }
+void BuildStations(const RouteLayout& L, RouteSceneObjects& o) {
+  if (L.stations.empty()) return;
+  Transform* group = Group("Stations");
+  for (const auto& s : L.stations) o.stations.push_back(BuildStation(s, group, o));
+}
+
+// Each board reads the next one's station; the links are made once every board exists.
+void BuildMarkers(const RouteLayout& L, RouteSceneObjects& o) {
+  if (L.markers.empty()) return;
+  Transform* group = Group("Markers");
+  for (size_t i = 0; i < L.markers.size(); ++i) {
+    const auto& m = L.markers[i];
+    GameObject* go = PlacedObject(Str("Marker ", i), group, Place(o.tracks, m.place));
+    Box(go, m.size, true);
+    auto* status = go->AddComponent<HUDTrainStatus>();
+    status->StationName = m.station;
+    status->SpeedLimit = std::to_string(m.speedLimit);
+    status->stopCalculatingDistance = m.stopCalculatingDistance;
+    o.markers.push_back(go);
   }
+  for (size_t i = 0; i < L.markers.size(); ++i) {
+    int next = L.markers[i].upcoming == -2 ? static_cast<int>(i) + 1 : L.markers[i].upcoming;
+    if (next >= 0 && static_cast<size_t>(next) < o.markers.size())
+      o.markers[i]->GetComponent<HUDTrainStatus>()->upcomingHUDTrainStatus = o.markers[static_cast<size_t>(next)]->GetComponent<HUDTrainStatus>();
+  }
+}
 
+// The trip end, then the further volumes.
+void BuildVolumes(const RouteLayout& L, RouteSceneObjects& o) {
   if (L.tripEnd) {
     o.tripEnd = PlacedObject("TripEnd", nullptr, Place(o.tracks, L.tripEnd->place));
     Box(o.tripEnd, L.tripEnd->size, true);
   }
-
-  if (!L.volumes.empty()) {
-    Transform* group = Group("Volumes");
-    for (const auto& v : L.volumes) {
-      GameObject* go = PlacedObject(v.name, group, Place(o.tracks, v.place));
-      Box(go, v.size, true);
-      o.volumes.push_back(go);
-    }
+  if (L.volumes.empty()) return;
+  Transform* group = Group("Volumes");
+  for (const auto& v : L.volumes) {
+    GameObject* go = PlacedObject(v.name, group, Place(o.tracks, v.place));
+    Box(go, v.size, true);
+    o.volumes.push_back(go);
   }
+}
 
-  if (!L.cameraNodes.empty()) {
-    Transform* group = Group("CameraNodes");
-    for (size_t i = 0; i < L.cameraNodes.size(); ++i) {
-      const auto& c = L.cameraNodes[i];
-      Placement at = Place(o.tracks, c.place);
-      if (!c.hasYaw) {
-        // Looks at the rails it stands beside, from its height.
-        TrackPlace onTrack = c.place;
-        onTrack.offset = 0;
-        onTrack.height = 2.0f;
-        Vector3 look = Place(o.tracks, onTrack).position - at.position;
-        if (look.sqrMagnitude() > 1e-6f) at.rotation = Quaternion::LookRotation(look);
-      }
-      GameObject* go = PlacedObject(Str("Node ", i), group, at);
-      go->layer = kCameraNodeLayer;
-      o.cameraNodes.push_back(go);
+void BuildCameraNodes(const RouteLayout& L, RouteSceneObjects& o) {
+  if (L.cameraNodes.empty()) return;
+  Transform* group = Group("CameraNodes");
+  for (size_t i = 0; i < L.cameraNodes.size(); ++i) {
+    const auto& c = L.cameraNodes[i];
+    Placement at = Place(o.tracks, c.place);
+    if (!c.hasYaw) {
+      // Looks at the rails it stands beside, from its height.
+      TrackPlace onTrack = c.place;
+      onTrack.offset = 0;
+      onTrack.height = 2.0f;
+      Vector3 look = Place(o.tracks, onTrack).position - at.position;
+      if (look.sqrMagnitude() > 1e-6f) at.rotation = Quaternion::LookRotation(look);
     }
+    GameObject* go = PlacedObject(Str("Node ", i), group, at);
+    go->layer = kCameraNodeLayer;
+    o.cameraNodes.push_back(go);
   }
+}
 
-  if (!L.scenery.empty()) {
-    Transform* group = Group("Scenery");
-    for (const auto& s : L.scenery) {
-      GameObject* go = PlacedObject(s.name, group, Place(o.tracks, s.place));
-      go->layer = kEnvironmentLayer;
-      Box(go, s.size, false);
-      o.scenery.push_back(go);
-    }
+void BuildScenery(const RouteLayout& L, RouteSceneObjects& o) {
+  if (L.scenery.empty()) return;
+  Transform* group = Group("Scenery");
+  for (const auto& s : L.scenery) {
+    GameObject* go = PlacedObject(s.name, group, Place(o.tracks, s.place));
+    go->layer = kEnvironmentLayer;
+    Box(go, s.size, false);
+    o.scenery.push_back(go);
   }
+}
 
+// The main camera, the sun and the driving screen (whose lamps and light switch those).
+void BuildViewAndScreen(const RouteLayout& L, RouteSceneObjects& o) {
   // A view from beside the start until the camera rig takes over.
   TrackPlace camSpot{L.train.track, o.tracks[static_cast<size_t>(L.train.track)]->length() * L.train.position, 12.0f, 6.0f, 0};
   Placement cam = Place(o.tracks, camSpot);
@@ -235,7 +237,32 @@ bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out
   o.sun->transform()->SetEulerAngles({50, -30, 0});
   auto* light = o.sun->AddComponent<Light>();
   light->type = LightType::Directional;
-  o.canvas = driving::BuildDrivingScreen({TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial), light, nullptr}).canvas;
+  o.canvas = driving::BuildDrivingScreen({TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial),
+                                          TrainMaterial(driving::kRearTailLampMaterial), light, nullptr})
+                 .canvas;
+}
+
+}  // namespace
+
+void AddRouteBuildStep(const std::string& name, RouteBuildStep step) { Steps()[name] = std::move(step); }
+void RemoveRouteBuildStep(const std::string& name) { Steps().erase(name); }
+
+bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out) {
+  if (!CheckPlaces(L, error)) return false;
+  LayerMask::SetLayerName(kEnvironmentLayer, "Environment");
+  LayerMask::SetLayerName(kCameraNodeLayer, "CameraNode");
+  ResetTrainMaterials();
+
+  RouteSceneObjects o;
+  o.layout = &L;
+  BuildRailway(L, o);
+  BuildTrainManager(L, o);
+  BuildStations(L, o);
+  BuildMarkers(L, o);
+  BuildVolumes(L, o);
+  BuildCameraNodes(L, o);
+  BuildScenery(L, o);
+  BuildViewAndScreen(L, o);
 
   auto steps = Steps();  // a step may register others; they run from the next build
   for (auto& [name, step] : steps)
