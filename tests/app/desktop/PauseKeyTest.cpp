@@ -12,6 +12,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/render/Camera.h"
+#include "game/scenes/routes/RouteScenes.h"
 #include "game/flow/pause/PauseMenu.h"
 #include "game/flow/pause/PauseScreen.h"
 #include "game/flow/pause/ScreenshotManager.h"
@@ -113,6 +115,35 @@ TEST_F(PauseKeyTest, PhotoIsTheDrawnFrameWithoutTheCaptureButton) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width(), kW);
   EXPECT_EQ(decoded->GetPixel(x, y), shot->GetPixel(x, y));
+}
+
+// A route scene as the game builds it: the pause menu sits over the driving screen, and photo
+// mode works the camera the rig has on, found through the scene's camera manager.
+TEST_F(DesktopTest, RouteScenePhotoModeWorksTheRigsActiveCamera) {
+  SceneManager::AddToBuild("Boot", [] {});
+  SceneManager::AddToBuild("UI", [] {});
+  game::RegisterRouteScenes();
+  SceneManager::LoadScene("Ayodhya");
+  Step();
+  auto* menu = FindObjectOfType<PauseMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->controls.get(), GameObject::Find("Canvas")->transform()->Find("Controls")->gameObject());
+  ASSERT_TRUE(menu->controls->transform()->Find("PauseButton"));
+
+  menu->EnablePause();
+  RunFor(0.5);
+  menu->OpenPhotoMode();
+  Step();
+  auto* photo = FindObjectOfType<ScreenshotManager>();
+  ASSERT_TRUE(photo);
+  Camera* cam = photo->currentCam();
+  ASSERT_TRUE(cam);
+  EXPECT_TRUE(cam->gameObject()->activeInHierarchy());
+  const float fov = cam->fieldOfView;
+  photo->fovSlider->SetValue(game::flow::kMinFov);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, game::flow::kMinFov);
+  photo->DisablePhotoMode();
+  EXPECT_FLOAT_EQ(cam->fieldOfView, fov);
 }
 
 }  // namespace

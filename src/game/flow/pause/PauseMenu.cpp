@@ -19,19 +19,24 @@ using kestovarstudio::custommode::modules::customModeModules;
 
 namespace {
 
-// The drive stands still with its sounds: the listener holds every source, scaled time stops
-// waits, tweens and physics. The panel's own tweens run on unscaled time.
-void SetDriveRunning(bool running) {
-  Time::SetTimeScale(running ? 1.0f : 0.0f);
-  AudioListener::SetPause(!running);
-}
-
 // Read where the banner would be shown or hidden; the game takes no action on it here.
 void ReadBannerSwitch() {
   if (AdsConfig::Instance) (void)AdsConfig::Instance->CanShowBanner();
 }
 
 }  // namespace
+
+// The drive stands still with its sounds: the listener holds every source, scaled time stops
+// waits, tweens and physics. The panel's own tweens run on unscaled time.
+void PauseMenu::SetDriveRunning(bool running) {
+  Time::SetTimeScale(running ? 1.0f : 0.0f);
+  AudioListener::SetPause(!running);
+  holding_ = !running;
+}
+
+void PauseMenu::OnDestroy() {
+  if (holding_) AudioListener::SetPause(false);
+}
 
 void PauseMenu::EnablePause() {
   if (leaving_) return;

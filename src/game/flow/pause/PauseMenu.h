@@ -34,12 +34,18 @@ class PauseMenu : public engine::Component {
 
   bool leaving() const { return leaving_; }
 
+  // A drive that goes while paused (its scene replaced) gives the sound back: the listener's
+  // pause outlives scenes.
+  void OnDestroy() override;
+
  private:
   // true: shows the panel, scales it in, stops the drive. false: scales it out (hiding it at
   // the end), restarts the drive, then runs OnComplete at once.
   void TogglePauesPannel(bool state, std::function<void()> OnComplete = {});
   void OnComplete();
+  void SetDriveRunning(bool running);
 
   bool leaving_ = false;
   bool exitStarted_ = false;
+  bool holding_ = false;  // this menu paused the listener
 };

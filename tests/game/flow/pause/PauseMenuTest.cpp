@@ -142,4 +142,12 @@ TEST_F(PauseMenuTest, MainMenuUnpausesClearsTheDriveAndLeavesOnceWithoutAnAd) {
   EXPECT_FALSE(GameObject::Find("PauseMenu"));
 }
 
+TEST_F(PauseMenuTest, ADriveReplacedWhilePausedGivesTheSoundBack) {
+  menu()->EnablePause();
+  SceneManager::LoadScene("Boot");
+  Step(2);
+  ASSERT_TRUE(GameObject::Find("BootMarker"));
+  EXPECT_FALSE(AudioListener::pause());
+}
+
 }  // namespace
