@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiBuild.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/economy/XpManager.h"
 #include "game/driving/train/TrainTypes.h"
@@ -292,126 +293,80 @@ std::shared_ptr<AudioClip> ThunderClip(const char* name, unsigned seed, float ru
   return clip;
 }
 
-GameObject* Ui(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-  auto* rt = static_cast<RectTransform*>(go->transform());
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
+using ui::kTop, ui::kTopRight;
 
-Text* Caption(GameObject* parent, const std::string& text, Vector2 size, float fontSize = 30) {
-  auto* label = Ui("Text", parent->transform(), {0.5f, 0.5f}, {0, 0}, size)->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->raycastTarget = false;
-  return label;
-}
+const Color kPanelButtonColour{0.15f, 0.3f, 0.45f, 1};
 
-Button* PanelButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                    const std::string& caption) {
-  GameObject* go = Ui(name, parent, anchor, pos, size);
-  auto* image = go->AddComponent<Image>();
-  image->color = {0.15f, 0.3f, 0.45f, 1};
-  auto* button = go->AddComponent<Button>();
-  button->targetGraphic = image;
-  Caption(go, caption, size);
-  return button;
+// The panel over the driving controls: the hour slider, the light-rays toggle and a button
+// back to the controls. Hidden until the weather button opens it.
+TODWeatherManager* BuildWeatherPanelControls(GameObject* canvas, GameObject* controls,
+                                            const std::vector<Ref<sky::LightRays>>& rays) {
+  Image* backdrop = ui::MakeImage("WeatherPanel", canvas, {.size = {900, 420}}, {.color = {0.05f, 0.07f, 0.1f, 0.85f}});
+  GameObject* panel = backdrop->gameObject();
+  auto* manager = panel->AddComponent<TODWeatherManager>();
+  manager->controls = controls;
+  manager->rays = rays;
+  ui::MakeLabel("Title", panel, {.anchor = kTop, .pos = {0, -50}, .size = {800, 70}},
+                {.text = "Time of day", .fontSize = 40});
+  manager->timer = ui::MakeSlider("Hour", panel, {.pos = {0, 40}, .size = {760, 50}},
+                                  {.min = 0, .max = 24, .fill = {0.9f, 0.7f, 0.3f, 1}, .handle = false,
+                                   .onValueChanged = ui::Call(manager, &TODWeatherManager::changeTime)});
+  manager->volumetricLighting =
+      ui::MakeToggle("LightRays", panel, {.pos = {-200, -80}, .size = {320, 70}},
+                     {.caption = "Light rays", .color = {0.2f, 0.2f, 0.25f, 1},
+                      .onValueChanged = ui::Call(manager, &TODWeatherManager::VolumetricLighting)});
+  ui::MakeButton("Close", panel, {.pos = {200, -80}, .size = {260, 70}},
+                 {.caption = "Back", .color = kPanelButtonColour, .fontSize = 30,
+                  .onClick = [panelRef = Ref<GameObject>(panel), controlsRef = Ref<GameObject>(controls)] {
+                    if (panelRef) panelRef->SetActive(false);
+                    if (controlsRef) controlsRef->SetActive(true);
+                  }});
+  panel->SetActive(false);
+  return manager;
 }
 
 // The weather button on the driving controls (shown by presets that allow it) and the panel
-// it opens: the hour slider, the light-rays toggle and a button back to the controls.
+// it opens.
 void BuildWeatherPanel(GameObject* canvas, LoadWeatherPreset* weather, const std::vector<Ref<sky::LightRays>>& rays) {
   if (!canvas) return;
   Transform* controlsT = canvas->transform()->Find("Controls");
   GameObject* controls = controlsT ? controlsT->gameObject() : nullptr;
-
-  GameObject* panel = Ui("WeatherPanel", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {900, 420});
-  panel->AddComponent<Image>()->color = {0.05f, 0.07f, 0.1f, 0.85f};
-  auto* manager = panel->AddComponent<TODWeatherManager>();
-  manager->controls = controls;
-  manager->rays = rays;
-  auto* title = Ui("Title", panel->transform(), {0.5f, 1}, {0, -50}, {800, 70})->AddComponent<Text>();
-  title->text = "Time of day";
-  title->fontSize = 40;
-  title->raycastTarget = false;
-
-  GameObject* sliderGo = Ui("Hour", panel->transform(), {0.5f, 0.5f}, {0, 40}, {760, 50});
-  auto* background = sliderGo->AddComponent<Image>();
-  background->color = {0.1f, 0.1f, 0.12f, 0.8f};
-  auto* slider = sliderGo->AddComponent<Slider>();
-  slider->SetMinValue(0);
-  slider->SetMaxValue(24);
-  slider->targetGraphic = background;
-  GameObject* fill = Ui("Fill", sliderGo->transform(), {0.5f, 0.5f}, {0, 0}, {0, 50});
-  fill->AddComponent<Image>()->color = {0.9f, 0.7f, 0.3f, 1};
-  slider->fillRect = static_cast<RectTransform*>(fill->transform());
-  manager->timer = slider;
-
-  GameObject* toggleGo = Ui("LightRays", panel->transform(), {0.5f, 0.5f}, {-200, -80}, {320, 70});
-  auto* toggleImage = toggleGo->AddComponent<Image>();
-  toggleImage->color = {0.2f, 0.2f, 0.25f, 1};
-  auto* toggle = toggleGo->AddComponent<Toggle>();
-  toggle->targetGraphic = toggleImage;
-  toggle->SetIsOnWithoutNotify(false);
-  Caption(toggleGo, "Light rays", {320, 70});
-  manager->volumetricLighting = toggle;
-
-  Button* close = PanelButton("Close", panel->transform(), {0.5f, 0.5f}, {200, -80}, {260, 70}, "Back");
-
-  Ref<TODWeatherManager> m = manager;
-  Ref<GameObject> controlsRef = controls;
-  Ref<GameObject> panelRef = panel;
-  slider->onValueChanged.AddPersistentListener([m](float) {
-    if (m) m->changeTime();
-  });
-  toggle->onValueChanged.AddPersistentListener([m](bool) {
-    if (m) m->VolumetricLighting();
-  });
-  close->onClick.AddPersistentListener([panelRef, controlsRef] {
-    if (panelRef) panelRef->SetActive(false);
-    if (controlsRef) controlsRef->SetActive(true);
-  });
-  panel->SetActive(false);
-
-  Transform* buttonParent = controls ? controls->transform() : canvas->transform();
-  Button* open = PanelButton("WeatherButton", buttonParent, {1, 1}, {-110, -300}, {180, 80}, "Weather");
-  open->onClick.AddPersistentListener([m] {
-    if (m) m->onWeatherPannelEnable();
-  });
+  TODWeatherManager* manager = BuildWeatherPanelControls(canvas, controls, rays);
+  Button* open = ui::MakeButton("WeatherButton", controls ? controls : canvas,
+                                {.anchor = kTopRight, .pos = {-110, -300}, .size = {180, 80}},
+                                {.caption = "Weather", .color = kPanelButtonColour, .fontSize = 30,
+                                 .onClick = ui::Call(manager, &TODWeatherManager::onWeatherPannelEnable)});
   open->gameObject()->SetActive(false);
   weather->weatherButton = open->gameObject();
 }
 
-// The weather of the drive: the sky on the scene's sun, rain around the view, thunder, the
-// stations' lamps and lights, the coaches' lit windows, post-processing, and the AI train the
-// weather may keep off the line.
-LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
+// The time-of-day sky on the scene's sun, its clock held still, and the sun's light rays (off)
+// for the weather panel's toggle.
+sky::SkyClock* BuildSky(const RouteSceneObjects& o, std::vector<Ref<sky::LightRays>>& rays) {
   GameObject* skyGo = GameObject::Create("Sky");
   auto* sky = skyGo->AddComponent<sky::Sky>();
   if (o.sun) sky->sun = o.sun->GetComponent<Light>();
   auto* clock = skyGo->AddComponent<sky::SkyClock>();
   clock->ProgressTime = false;  // the built-in look holds unless a preset runs the clock
-  std::vector<Ref<sky::LightRays>> rays;
   if (o.sun) {
     auto* r = o.sun->AddComponent<sky::LightRays>();
     r->SetEnabled(false);
     rays.emplace_back(r);
   }
+  return clock;
+}
 
-  GameObject* weatherGo = GameObject::Create("Weather");
-  auto* weather = weatherGo->AddComponent<LoadWeatherPreset>();
-  weather->skyClock = clock;
-
-  GameObject* rainGo = GameObject::Create("Rain", weatherGo->transform());
+// Rain around the view and rolling thunder, both off until a preset asks for them.
+void BuildRainAndThunder(const RouteSceneObjects& o, LoadWeatherPreset* weather) {
+  Transform* weatherT = weather->transform();
+  GameObject* rainGo = GameObject::Create("Rain", weatherT);
   auto* rainFx = rainGo->AddComponent<rain::Rain>();
   if (o.mainCamera) rainFx->camera = o.mainCamera->GetComponent<Camera>();
   rainGo->SetActive(false);
   weather->rain = rainGo;
   weather->rainScript = rainFx;
 
-  GameObject* thunderGo = GameObject::Create("Thunder", weatherGo->transform());
+  GameObject* thunderGo = GameObject::Create("Thunder", weatherT);
   auto* thunderSource = thunderGo->AddComponent<AudioSource>();
   thunderSource->playOnAwake = false;
   auto* thunder = thunderGo->AddComponent<ThunderSFX>();
@@ -421,11 +376,14 @@ LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
   thunder->repeatTime = 20.0f;
   thunderGo->SetActive(false);
   weather->thunderSounds = thunderGo;
+}
 
-  // Every platform has lamp posts with one lamp material for the scene; the station lights
-  // are point lights switched on for the presets that ask for them.
+// Every platform has lamp posts with one lamp material for the scene; the station lights are
+// point lights switched on for the presets that ask for them.
+void BuildStationLights(const RouteSceneObjects& o, LoadWeatherPreset* weather) {
+  const Color lampColour{1.0f, 0.85f, 0.55f, 1.0f};
   auto lampMaterial = Material::Create("Station Lamp");
-  weather->Lights = {{lampMaterial, Color{1.0f, 0.85f, 0.55f, 1.0f}}};
+  weather->Lights = {{lampMaterial, lampColour}};
   GameObject* stationLights = GameObject::Create("StationLights");
   for (const auto& st : o.stations) {
     Transform* platform = st.platform->transform();
@@ -444,25 +402,41 @@ LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
       light->transform()->SetPosition(post->transform()->position());
       auto* l = light->AddComponent<Light>();
       l->type = LightType::Point;
-      l->color = Color{1.0f, 0.85f, 0.55f, 1.0f};
+      l->color = lampColour;
       l->range = 40.0f;
     }
   }
   stationLights->SetActive(false);
   weather->stationLight = stationLights;
+}
+
+// The coaches' lit windows: their interiors glow at night and in the rain. The interior
+// materials are this scene's, like every vehicle material.
+CoachLightsModel CoachWindows() {
+  CoachLightsModel windows;
+  namespace TC = kestovarstudio::Trains::Coach;
+  for (TC::CoachType t : {TC::CoachType::ICF, TC::CoachType::LHB, TC::CoachType::DOUBLE_DECKER, TC::CoachType::LHB_SLP})
+    windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
+  return windows;
+}
+
+// The weather of the drive: the sky on the scene's sun, rain around the view, thunder, the
+// stations' lamps and lights, post-processing, the coaches' lit windows and the weather panel.
+// The AI train the weather may keep off the line is handed to it by BuildWorld.
+LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
+  std::vector<Ref<sky::LightRays>> rays;
+  sky::SkyClock* clock = BuildSky(o, rays);
+  auto* weather = GameObject::Create("Weather")->AddComponent<LoadWeatherPreset>();
+  weather->skyClock = clock;
+  BuildRainAndThunder(o, weather);
+  BuildStationLights(o, weather);
 
   auto* post = GameObject::Create("PostProcessing")->AddComponent<PostProcessVolume>();
   post->profile = std::make_shared<PostProcessProfile>();
   post->profile->bloom = std::make_shared<Bloom>();
   weather->postProcessVolume = post;
 
-  // The coaches' lit windows: their interiors glow at night and in the rain. The interior
-  // materials are this scene's, like every vehicle material.
-  CoachLightsModel windows;
-  namespace TC = kestovarstudio::Trains::Coach;
-  for (TC::CoachType t : {TC::CoachType::ICF, TC::CoachType::LHB, TC::CoachType::DOUBLE_DECKER, TC::CoachType::LHB_SLP})
-    windows.coachLight.push_back({TrainMaterial(std::string(ToString(t)) + "/Interior"), Color{1.0f, 0.93f, 0.75f, 1.0f}});
-  weather->_coachLightsModels = {windows};
+  weather->_coachLightsModels = {CoachWindows()};
   BuildWeatherPanel(o.canvas, weather, rays);
   return weather;
 }
@@ -471,14 +445,15 @@ LoadWeatherPreset* BuildWeather(RouteSceneObjects& o) {
 // One per scene; a route that already has one keeps it.
 void BuildXpDisplay(GameObject* canvas) {
   if (FindObjectOfType<XpManager>(true)) return;
-  GameObject* go = canvas ? Ui("XP", canvas->transform(), {1, 1}, {-130, -160}, {220, 56}) : GameObject::Create("XP");
+  if (!canvas) {
+    GameObject::Create("XP")->AddComponent<XpManager>();
+    return;
+  }
+  GameObject* go = ui::MakeRect("XP", canvas, {.anchor = kTopRight, .pos = {-130, -160}, .size = {220, 56}});
   auto* xp = go->AddComponent<XpManager>();
-  if (!canvas) return;
-  Caption(go, "XP", {60, 56}, 26)->transform()->SetLocalPosition({-50, 0, 0});
-  Text* label = Caption(go, "0", {140, 56}, 30);
-  label->transform()->SetLocalPosition({20, 0, 0});
-  label->color = xp->primaryColor;
-  xp->xpText = label;
+  ui::MakeLabel("Text", go, {.pos = {-50, 0}, .size = {60, 56}}, {.text = "XP", .fontSize = 26});
+  xp->xpText = ui::MakeLabel("Text", go, {.pos = {20, 0}, .size = {140, 56}},
+                             {.text = "0", .fontSize = 30, .color = xp->primaryColor});
 }
 
 void BuildWorld(RouteSceneObjects& o) {
