@@ -84,6 +84,8 @@ namespace {
 using ui::kBottom, ui::kBottomLeft, ui::kBottomRight, ui::kLeft, ui::kRight, ui::kTop, ui::kTopRight;
 
 const Color kPantographColour{0.2f, 0.35f, 0.6f, 1};
+// Over pure white it still leaves a contrast of better than 5:1 with the white readout.
+const Color kSpeedBackingColour{0, 0, 0, 0.6f};
 
 // The strip along the top of the screen with the next station, the limits and the distance.
 HUDUIManager* BuildHud(GameObject* canvas) {
@@ -132,8 +134,12 @@ Controls BuildControlWidgets(GameObject* canvas) {
                               {.min = 0, .max = 150, .direction = Slider::Direction::BottomToTop});
   c.opacity = ui::MakeSlider("Opacity", c.group, {.anchor = kTopRight, .pos = {-200, -300}, .size = {300, 40}},
                              {.min = 0, .max = 1, .direction = Slider::Direction::LeftToRight});
-  c.speed = ui::MakeLabel("Speed", c.group, {.anchor = kBottom, .pos = {0, 70}, .size = {360, 100}},
-                          {.text = "0 km/h", .fontSize = 56});
+  // The white readout sits over the platforms in the default view, where a bright, lit platform
+  // swallowed it; the dark backing, made just before it so it draws underneath, keeps it
+  // legible on any scene. Presses pass through it, and the dimmer leaves it alone.
+  const ui::Layout speedLayout{.anchor = kBottom, .pos = {0, 70}, .size = {360, 100}};
+  ui::MakeImage("SpeedBacking", c.group, speedLayout, {.color = kSpeedBackingColour, .raycastTarget = false});
+  c.speed = ui::MakeLabel("Speed", c.group, speedLayout, {.text = "0 km/h", .fontSize = 56});
   return c;
 }
 
