@@ -244,14 +244,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int RunTrainsim(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed = ParseCommandLine(args, &error);
-  if (!parsed) {
-    std::cerr << "trainsim: " << error << "\n\n" << UsageText();
-    return kExitRefused;
-  }
-  CommandLine& cl = *parsed;
+namespace {
+
+// --help, --version and serve: done before any engine exists. Nothing for a run of the game.
+std::optional<int> RunInfoCommand(const CommandLine& cl) {
   if (cl.help) {
     std::cout << UsageText();
     return kExitOk;
@@ -261,46 +257,42 @@ int RunTrainsim(const std::vector<std::string>& args) {
     return kExitOk;
   }
   if (cl.serve) return RunServe(cl);
+  return std::nullopt;
+}
 
-  // Installed before the window's libraries, which then leave these signals to us.
-  QuitOnSignals quitOnSignals;
+// The --script file, read whole before anything starts; false, with its errors said, when it
+// is refused.
+bool LoadRunScript(const CommandLine& cl, std::optional<Script>& script) {
+  if (cl.scriptFile.empty()) return true;
+  std::vector<std::string> errors;
+  script = LoadScript(cl.scriptFile, &errors);
+  if (script) return true;
+  for (const auto& e : errors) std::cerr << "trainsim: " << e << "\n";
+  return false;
+}
 
-  std::optional<Script> script;
-  if (!cl.scriptFile.empty()) {
-    std::vector<std::string> errors;
-    script = LoadScript(cl.scriptFile, &errors);
-    if (!script) {
-      for (const auto& e : errors) std::cerr << "trainsim: " << e << "\n";
-      return kExitRefused;
-    }
-  }
-
+engine::EngineOptions EngineOptionsFor(const CommandLine& cl, bool windowed) {
   engine::EngineOptions options;
   options.dataDir = cl.dataDir;
   options.assetsDir = cl.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(cl.assetsDir);
-  bool windowed = !cl.headless && desktop::IsAvailable();
   options.headless = !windowed;
   options.seed = cl.seed.value_or(0);
-  // The maker's server: the config file, --server, or else the local content server, which is
-  // declared before the engine so that it outlives the engine's connections.
-  engine::ServerSettings servers;
-  std::unique_ptr<engine::ContentServer> localServer;
-  if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server"}, servers, localServer, &error)) {
-    std::cerr << "trainsim: " << error << "\n";
-    return kExitRefused;
-  }
-  // Written by frame hooks, so they outlive the engine.
-  int signalled = 0;
-  std::string refused;  // why the run did not start the drive it was asked for
-  engine::Engine eng(options);
+  return options;
+}
+
+// What the engine needs before any scene: the seed, the servers, the ad profile (the ad
+// manager starts the network with the boot scene) and the hook that turns a signal into a
+// quit. False, said on stderr, when the ad profile is refused.
+bool SetUpEngine(engine::Engine& eng, const CommandLine& cl, const engine::ServerSettings& servers,
+                 const engine::ContentServer* localServer, int& signalled) {
   // The engine takes a seed of 0 as "seed from the clock"; a seed given is always the seed.
   if (cl.seed) engine::Random::InitState(*cl.seed);
   engine::ApplyServers(servers);
-  // Before any scene: the ad manager starts the network with the boot scene.
   const std::string adProfile = !cl.adProfileFile.empty() ? cl.adProfileFile : servers.adProfileFile.string();
+  std::string error;
   if (!adProfile.empty() && !adnetwork::LoadAdProfileFile(adProfile, &error)) {
     std::cerr << "trainsim: " << error << "\n";
-    return kExitRefused;
+    return false;
   }
   if (localServer) engine::Debug::Log("[Net] Local content server at " + localServer->baseUrl());
 
@@ -311,87 +303,106 @@ int RunTrainsim(const std::vector<std::string>& args) {
     engine::Debug::Log(engine::Str("[App] ", SignalName(sig), " received: ending the run and saving"));
     eng.RequestQuit();
   });
+  return true;
+}
 
-  game::RegisterGameScenes();
-  std::shared_ptr<engine::AsyncOperation> routeLoad;
-  if (!cl.route.empty()) {
-    if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
-    // The preset is read now, before the scene builds; a shipped file that cannot be read
-    // refuses the drive rather than driving in weather nobody asked for.
-    if (!cl.weather.empty() && !SelectWeatherPreset(cl.weather)) {
-      std::cerr << "trainsim: weather '" << cl.weather << "' could not be loaded (see the log)\n";
-      return kExitRefused;
-    }
-    routeLoad = engine::SceneManager::LoadScene(cl.route);
-    if (routeLoad->failed) {
-      std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";
-      return kExitRefused;
-    }
-    // Checked once the scene is built, whatever the run's mode; a drive without its route or
-    // its train ends there.
-    eng.AddHook(engine::FramePhase::FrameEnd, [&eng, &refused, routeLoad, route = cl.route, checked = false]() mutable {
-      if (checked || !routeLoad->isDone) return;
-      checked = true;
-      if (routeLoad->cancelled) return;
-      refused = RouteBuildProblem(route);
-      if (!refused.empty()) eng.RequestQuit();
-    });
-  } else {
+// The boot scene, or with --route the route scene with the train and weather asked for. False,
+// said on stderr, when the drive is refused before it starts; a route that is refused while it
+// builds sets `refused` and ends the run.
+bool LaunchFirstScene(engine::Engine& eng, const CommandLine& cl, std::string& refused) {
+  if (cl.route.empty()) {
     engine::SceneManager::LoadScene(0);
+    return true;
   }
-
-  // Unreadable saved progress: the store refuses to write over it, so the player must know
-  // that this run keeps nothing.
-  const bool prefsUnreadable = engine::PlayerPrefs::ReadFailed();
-  const std::string prefsFile = (eng.dataDir() / "prefs.json").string();
-  if (prefsUnreadable) {
-    engine::Debug::LogError("[App] " + prefsFile +
-                            " exists but could not be read: nothing this run does will be saved, and the file is "
-                            "left as it is");
-    Toast::Show("Saved progress could not be read: nothing will be saved this run", true);
+  if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
+  // The preset is read now, before the scene builds; a shipped file that cannot be read
+  // refuses the drive rather than driving in weather nobody asked for.
+  if (!cl.weather.empty() && !SelectWeatherPreset(cl.weather)) {
+    std::cerr << "trainsim: weather '" << cl.weather << "' could not be loaded (see the log)\n";
+    return false;
   }
+  std::shared_ptr<engine::AsyncOperation> routeLoad = engine::SceneManager::LoadScene(cl.route);
+  if (routeLoad->failed) {
+    std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";
+    return false;
+  }
+  // Checked once the scene is built, whatever the run's mode; a drive without its route or
+  // its train ends there.
+  eng.AddHook(engine::FramePhase::FrameEnd, [&eng, &refused, routeLoad, route = cl.route, checked = false]() mutable {
+    if (checked || !routeLoad->isDone) return;
+    checked = true;
+    if (routeLoad->cancelled) return;
+    refused = RouteBuildProblem(route);
+    if (!refused.empty()) eng.RequestQuit();
+  });
+  return true;
+}
 
+// Unreadable saved progress: the store refuses to write over it, so the player must know that
+// this run keeps nothing. True when it is so.
+bool WarnIfPrefsUnreadable(const std::string& prefsFile) {
+  if (!engine::PlayerPrefs::ReadFailed()) return false;
+  engine::Debug::LogError("[App] " + prefsFile +
+                          " exists but could not be read: nothing this run does will be saved, and the file is "
+                          "left as it is");
+  Toast::Show("Saved progress could not be read: nothing will be saved this run", true);
+  return true;
+}
+
+// What drives and watches a run besides the engine; they live until the run's outcome is told.
+struct RunParts {
   std::unique_ptr<ScriptRunner> runner;
-  if (script) runner = std::make_unique<ScriptRunner>(std::move(*script));
   std::unique_ptr<DriveReport> report;
-  if (!windowed && !cl.route.empty()) report = std::make_unique<DriveReport>(std::cout);
+  std::shared_ptr<desktop::ScreenshotJob> shot;
+};
 
+RunParts PrepareRun(engine::Engine& eng, const CommandLine& cl, bool windowed, std::optional<Script>& script) {
+  RunParts p;
+  if (script) p.runner = std::make_unique<ScriptRunner>(std::move(*script));
+  if (!windowed && !cl.route.empty()) p.report = std::make_unique<DriveReport>(std::cout);
   // Photo mode's captures get real frames, drawn off-screen when asked for, with or without
   // a window.
   desktop::InstallOffscreenCapture();
-  std::shared_ptr<desktop::ScreenshotJob> shot;
-  if (!cl.screenshotFile.empty()) shot = desktop::ScheduleScreenshot(eng, cl.screenshotFile, cl.screenshotAt);
+  if (!cl.screenshotFile.empty()) p.shot = desktop::ScheduleScreenshot(eng, cl.screenshotFile, cl.screenshotAt);
+  return p;
+}
 
-  int code = kExitOk;
-  auto atLeast = [&code](int c) { code = std::max(code, c); };
-  if (windowed) {
-    atLeast(desktop::Run(eng, cl.seconds));
-  } else if (runner) {
+// Runs the frame loop until the mode's end; the window's exit code, else kExitOk.
+int RunByMode(engine::Engine& eng, const CommandLine& cl, bool windowed, const RunParts& p) {
+  if (windowed) return desktop::Run(eng, cl.seconds);
+  if (p.runner) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's
     // quit line, after its last line, or at --seconds.
     double limit = cl.seconds.value_or(1e12);
-    eng.RunUntil([&] { return eng.quitRequested() || (runner->finished() && (!shot || shot->done)); }, limit);
+    eng.RunUntil([&] { return eng.quitRequested() || (p.runner->finished() && (!p.shot || p.shot->done)); }, limit);
   } else if (cl.seconds) {
     eng.RunFor(*cl.seconds);
-  } else if (shot) {
+  } else if (p.shot) {
     // A screenshot run without a window ends once the picture is taken.
-    eng.RunUntil([&] { return eng.quitRequested() || shot->done; }, cl.screenshotAt + 1.0);
+    eng.RunUntil([&] { return eng.quitRequested() || p.shot->done; }, cl.screenshotAt + 1.0);
   } else {
     eng.RunRealtime();
   }
+  return kExitOk;
+}
+
+// The exit code of a run that ran: the worst of what it could not do, each said on stderr;
+// saves the progress, which is part of what it was asked.
+int Outcome(int code, const RunParts& p, const std::string& refused, bool prefsUnreadable, const std::string& prefsFile,
+            int signalled) {
+  auto atLeast = [&code](int c) { code = std::max(code, c); };
   if (!refused.empty()) {
     std::cerr << "trainsim: " << refused << "\n";
     atLeast(kExitRefused);
   }
-  if (shot && !shot->written && refused.empty()) {
-    std::cerr << "trainsim: screenshot " << shot->file << " not written: "
-              << (shot->done ? shot->error : "the run ended before " + engine::Str(shot->atSeconds) + " s") << "\n";
+  if (p.shot && !p.shot->written && refused.empty()) {
+    std::cerr << "trainsim: screenshot " << p.shot->file << " not written: "
+              << (p.shot->done ? p.shot->error : "the run ended before " + engine::Str(p.shot->atSeconds) + " s") << "\n";
     atLeast(kExitIncomplete);
   }
-  desktop::RemoveOffscreenCapture();
-  if (runner && !runner->failures().empty() && refused.empty()) {
-    std::cerr << "trainsim: " << runner->failures().size() << " script line(s) did nothing:\n";
-    for (const auto& f : runner->failures()) std::cerr << "  " << f << "\n";
+  if (p.runner && !p.runner->failures().empty() && refused.empty()) {
+    std::cerr << "trainsim: " << p.runner->failures().size() << " script line(s) did nothing:\n";
+    for (const auto& f : p.runner->failures()) std::cerr << "  " << f << "\n";
     atLeast(kExitIncomplete);
   }
   if (prefsUnreadable) {
@@ -404,6 +415,48 @@ int RunTrainsim(const std::vector<std::string>& args) {
   }
   if (signalled) code = kExitSignalBase + signalled;
   return code;
+}
+
+}  // namespace
+
+int RunTrainsim(const std::vector<std::string>& args) {
+  std::string error;
+  auto parsed = ParseCommandLine(args, &error);
+  if (!parsed) {
+    std::cerr << "trainsim: " << error << "\n\n" << UsageText();
+    return kExitRefused;
+  }
+  const CommandLine& cl = *parsed;
+  if (auto code = RunInfoCommand(cl)) return *code;
+
+  // Installed before the window's libraries, which then leave these signals to us.
+  QuitOnSignals quitOnSignals;
+  std::optional<Script> script;
+  if (!LoadRunScript(cl, script)) return kExitRefused;
+  const bool windowed = !cl.headless && desktop::IsAvailable();
+  const engine::EngineOptions options = EngineOptionsFor(cl, windowed);
+  // The maker's server: the config file, --server, or else the local content server, which is
+  // declared before the engine so that it outlives the engine's connections.
+  engine::ServerSettings servers;
+  std::unique_ptr<engine::ContentServer> localServer;
+  if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server"}, servers, localServer, &error)) {
+    std::cerr << "trainsim: " << error << "\n";
+    return kExitRefused;
+  }
+  // Written by frame hooks, so they outlive the engine.
+  int signalled = 0;
+  std::string refused;  // why the run did not start the drive it was asked for
+  engine::Engine eng(options);
+  if (!SetUpEngine(eng, cl, servers, localServer.get(), signalled)) return kExitRefused;
+  game::RegisterGameScenes();
+  if (!LaunchFirstScene(eng, cl, refused)) return kExitRefused;
+
+  const std::string prefsFile = (eng.dataDir() / "prefs.json").string();
+  const bool prefsUnreadable = WarnIfPrefsUnreadable(prefsFile);
+  RunParts parts = PrepareRun(eng, cl, windowed, script);
+  const int code = RunByMode(eng, cl, windowed, parts);
+  desktop::RemoveOffscreenCapture();
+  return Outcome(code, parts, refused, prefsUnreadable, prefsFile, signalled);
 }
 
 }  // namespace app
