@@ -25,6 +25,10 @@ trainsim_module(NAME engine_audio DIR src/engine/audio DEPS engine_io)
 trainsim_module(NAME sdk_android DIR src/sdk/android DEPS engine_core)
 trainsim_module(NAME sdk_ads DIR src/sdk/ads DEPS engine_core engine_ui)
 
+# Consent forms, analytics, crash reports, messaging and notification permission (stand-ins).
+trainsim_module(NAME sdk_consent DIR src/sdk/consent DEPS engine_core engine_ui)
+trainsim_module(NAME sdk_analytics DIR src/sdk/analytics DEPS engine_core)
+
 # --- kits ---
 trainsim_module(NAME kits_haptics DIR src/kits/haptics DEPS engine_core)
 trainsim_module(NAME kits_tween DIR src/kits/tween DEPS engine_ui engine_render)
@@ -67,6 +71,11 @@ trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
 trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode
   DEPS game_driving_train game_driving_audio game_driving_controls)
 
+# In-app campaigns, the loading promotion image, consent, analytics and push start-up.
+trainsim_module(NAME game_services_engagement DIR src/game/services/engagement
+  DEPS game_services_ads game_core_ui game_core_net game_core_files game_core_economy
+       sdk_consent sdk_analytics sdk_android)
+
 # The app shell: boot loader and loading panel, connectivity watcher, pause menu and photo mode,
 # update/review/community prompts, and the menu scene "UI" that hosts the menus.
 trainsim_module(NAME game_flow_boot DIR src/game/flow/boot
@@ -82,9 +91,10 @@ trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
   DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world
        game_flow_pause)
 trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
-  DEPS game_scenes_templates game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts)
+  DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
-  DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause)
+  DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
+       game_services_engagement)
 
 # Every game module, for the executables and the scenario tests.
 trainsim_modules_under(TRAINSIM_GAME_MODULES src/game)
