@@ -22,11 +22,7 @@ using testing_support::EngineTest;
 
 namespace {
 
-class AyodhyaDrive : public EngineTest {
- protected:
-  AyodhyaDrive() { TrainSelector::RestoreDefaults(); }
-  ~AyodhyaDrive() override { TrainSelector::RestoreDefaults(); }
-};
+class AyodhyaDrive : public EngineTest {};
 
 }  // namespace
 

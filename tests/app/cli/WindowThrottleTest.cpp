@@ -59,14 +59,12 @@ SDL_Event MouseEvent(Uint32 type, Vector2 screen) {
 class WindowThrottle : public testing_support::EngineTest {
  protected:
   WindowThrottle() {
-    TrainSelector::RestoreDefaults();
     Screen::SetResolution(kWinW, kWinH);
     bridge_.SetWindowSize(kWinW, kWinH);
   }
   ~WindowThrottle() override {
     runner_.reset();
     Screen::SetResolution(1920, 1080);
-    TrainSelector::RestoreDefaults();
   }
 
   void LoadAyodhya() {

@@ -29,7 +29,6 @@ class PopupDrawTest : public DesktopTest {
     MakeImage("Strip", MakeCanvas("HUD"), {0, 0}, {1920, 1080}, Color::green());
     Step();
   }
-  void TearDown() override { Popup<Message>::Reset(); }
 
   // Pixel facts at one moment; `when` names the moment.
   void Expect(const char* when, std::initializer_list<std::pair<int, int>> at, bool (*fact)(Color32),

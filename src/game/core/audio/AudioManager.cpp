@@ -2,9 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 #include "game/flow/settings/SettingsController.h"
 
 using namespace engine;
+
+engine::Ref<AudioManager> AudioManager::instance;
+
+namespace {
+engine::StaticReset staticReset("AudioManager", [] { AudioManager::instance.reset(); });
+}  // namespace
 
 void AudioManager::Awake() {
   if (!instance) {

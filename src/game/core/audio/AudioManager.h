@@ -25,7 +25,7 @@ class AudioManager : public engine::Component {
   std::shared_ptr<engine::AudioClip> coinCredit;
 
   // The one live manager.
-  static inline engine::Ref<AudioManager> instance;
+  static engine::Ref<AudioManager> instance;
 
   // Puts backgroundMusic on `background` and plays it from the start.
   void PlayBackgroundMusic();

@@ -6,13 +6,22 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/economy/CoinsAnimation.h"
 
 using namespace engine;
 
 namespace kestovar::CurrencyManager {
 
+engine::Ref<CoinSystem> CoinSystem::Instance;
+engine::Event<int, int, bool> CoinSystem::OnCoinValueChange;
+
 namespace {
+engine::StaticReset staticReset("CoinSystem", [] {
+  CoinSystem::Instance.reset();
+  CoinSystem::OnCoinValueChange.Clear();
+});
+
 constexpr const char* kCoinsKey = "coins";
 
 void Store(int balance) {

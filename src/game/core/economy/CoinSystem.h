@@ -16,9 +16,9 @@ namespace kestovar::CurrencyManager {
 class CoinSystem : public engine::Component {
  public:
   // The one wallet of the run (lives in the boot scene, kept across scene loads).
-  static inline engine::Ref<CoinSystem> Instance;
+  static engine::Ref<CoinSystem> Instance;
   // (old balance, new balance, increase). Raised synchronously inside the changing call.
-  static inline engine::Event<int, int, bool> OnCoinValueChange;
+  static engine::Event<int, int, bool> OnCoinValueChange;
 
   // Raises (0, balance, true) so that displays show the balance; changes nothing.
   void FetchCoins();

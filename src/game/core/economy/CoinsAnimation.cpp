@@ -3,10 +3,21 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/audio/AudioManager.h"
 #include "kits/tween/Shortcuts.h"
 
 using namespace engine;
+
+bool CoinsAnimation::hasCoinsPos = false;
+engine::Ref<CoinsAnimation> CoinsAnimation::instance;
+
+namespace {
+engine::StaticReset staticReset("CoinsAnimation", [] {
+  CoinsAnimation::hasCoinsPos = false;
+  CoinsAnimation::instance.reset();
+});
+}  // namespace
 
 void CoinsAnimation::Awake() {
   if (instance && instance.get() != this) {

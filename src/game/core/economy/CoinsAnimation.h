@@ -16,11 +16,11 @@ class CoinsAnimation : public engine::Component {
   std::vector<engine::Vector3> coinPos;               // start positions, one per coin
 
   // True once start positions were stored in this run (they are not stored again).
-  static inline bool hasCoinsPos = false;
+  static bool hasCoinsPos;
   // True only while a play request sets up its tweens.
   bool isAnimPlaying = false;
   // The scene's coin animation.
-  static inline engine::Ref<CoinsAnimation> instance;
+  static engine::Ref<CoinsAnimation> instance;
 
   // Coin i grows to full size and flies to `target` in 0.9 s after 0.6 + 0.2·i s; each arrival
   // plays the coin sound and hides the coin.

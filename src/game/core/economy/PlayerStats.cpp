@@ -1,8 +1,21 @@
 #include "game/core/economy/PlayerStats.h"
 
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 
 using engine::PlayerPrefs;
+
+std::string PlayerStats::sessionKey = "Session";
+std::string PlayerStats::numberOfTrainRidesKeys = "TrainRide";
+bool PlayerStats::isAppOpenAdsShown = false;
+
+namespace {
+engine::StaticReset staticReset("PlayerStats", [] {
+  PlayerStats::sessionKey = "Session";
+  PlayerStats::numberOfTrainRidesKeys = "TrainRide";
+  PlayerStats::isAppOpenAdsShown = false;
+});
+}  // namespace
 
 int PlayerStats::GetCurrentSession() { return PlayerPrefs::GetInt("Session", 0); }
 

@@ -7,11 +7,11 @@
 class PlayerStats {
  public:
   // Names kept for the scene data; the keys used are fixed ("Session", "TrainRide").
-  static inline std::string sessionKey = "Session";
-  static inline std::string numberOfTrainRidesKeys = "TrainRide";
+  static std::string sessionKey;
+  static std::string numberOfTrainRidesKeys;
 
   // Read by the app-open ad gate; nothing sets it, so it stays false.
-  static inline bool isAppOpenAdsShown = false;
+  static bool isAppOpenAdsShown;
 
   // Rides started so far ("Session"), 0 when absent.
   static int GetCurrentSession();

@@ -6,12 +6,17 @@
 #include <cstdint>
 
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/economy/CounterLabel.h"
 #include "kits/tween/Shortcuts.h"
 
 using namespace engine;
 
+engine::Ref<XpManager> XpManager::Instance;
+
 namespace {
+engine::StaticReset staticReset("XpManager", [] { XpManager::Instance.reset(); });
+
 constexpr const char* kXpKey = "UserXP";
 
 int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }

@@ -24,7 +24,7 @@ class XpManager : public engine::Component {
   std::string XPKey;  // not read: the key is "UserXP"
 
   // The scene's XP display: the first live one registers; a second stays unregistered.
-  static inline engine::Ref<XpManager> Instance;
+  static engine::Ref<XpManager> Instance;
 
   // Counts the label up by XP and stores "UserXP" = stored total + XP at once.
   void Add(int XP);

@@ -1,6 +1,7 @@
 #include "game/core/net/NetworkApi.h"
 
 #include "engine/core/Event.h"
+#include "engine/core/StaticReset.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/ServerSettings.h"
@@ -10,6 +11,11 @@ using namespace engine;
 std::string NetworkApi::url;
 
 namespace {
+engine::StaticReset staticReset("NetworkApi", [] {
+  // Filled from the running engine's server settings on first use.
+  NetworkApi::url.clear();
+});
+
 constexpr int kProbeTimeoutSeconds = 5;
 }
 

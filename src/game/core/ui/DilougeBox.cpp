@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/ui/AnimationUtils.h"
 #include "kits/tween/Tween.h"
 
@@ -10,7 +11,15 @@ using kestovarstudio::Utils::Animation::AnimationUtils;
 
 namespace kestovarstudio::UiDilouge {
 
+bool DilougeBox::isLoaded = false;
+engine::Ref<DilougeBoxUi> DilougeBox::dilougeBoxUi;
+
 namespace {
+engine::StaticReset staticReset("DilougeBox", [] {
+  DilougeBox::isLoaded = false;
+  DilougeBox::dilougeBoxUi.reset();
+});
+
 constexpr float kSlideSeconds = 0.5f;
 }
 

@@ -53,8 +53,8 @@ class DilougeBoxUi : public engine::Component {
 
 class DilougeBox {
  public:
-  static inline bool isLoaded = false;
-  static inline engine::Ref<DilougeBoxUi> dilougeBoxUi;
+  static bool isLoaded;
+  static engine::Ref<DilougeBoxUi> dilougeBoxUi;
 
   // The full form.
   static void Show(const std::string& heading, const std::string& description, const std::string& primaryBtnTxt,

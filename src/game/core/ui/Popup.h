@@ -7,11 +7,13 @@
 // end of the frame that frees it) reads as absent and is made again, never used dead.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/ui/BasePopup.h"
 
 template <class T>
@@ -46,7 +48,13 @@ class Popup {
   }
 
  private:
+  // Registered by every program that can fill the cache (Prepare names it, which makes the
+  // compiler emit it), so a new engine starts with an empty one.
+  static inline engine::StaticReset staticReset_{(std::string("Popup<") + T::kTemplateName + ">").c_str(),
+                                                 [] { Reset(); }};
+
   static void Prepare() {
+    static_cast<void>(&staticReset_);
     if (isLoaded && instance) return;
     isLoaded = false;
     instance.reset();

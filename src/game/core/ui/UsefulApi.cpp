@@ -4,12 +4,25 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "game/core/ui/AnimationUtils.h"
 
 using namespace engine;
 
 namespace kestovarstudio::Utils::UsefullAPI {
+
+std::shared_ptr<::WeatherPreset> UsefulApi::WeatherPreset;
+custommode::SelectionApi::Coach UsefulApi::coach{};
+std::function<void()> UsefulApi::rewardCompletionAction;
+
+namespace {
+engine::StaticReset staticReset("UsefulApi", [] {
+  UsefulApi::WeatherPreset.reset();
+  UsefulApi::coach = {};
+  UsefulApi::rewardCompletionAction = nullptr;
+});
+}  // namespace
 
 Routine UsefulApi::LoadMainMenu() {
   if (Time::TimeScale() != 1.0f) Time::SetTimeScale(1.0f);

@@ -38,12 +38,12 @@ class UsefulApi {
  public:
   // The weather chosen in the menu; empty until chosen. Shared ownership, so the choice
   // survives the menu scene that made it.
-  static inline std::shared_ptr<::WeatherPreset> WeatherPreset;
+  static std::shared_ptr<::WeatherPreset> WeatherPreset;
   // The chosen coach kind, read by the route scene's coach-lamp lookup. Nothing assigns it, so
   // it stays None (0).
-  static inline custommode::SelectionApi::Coach coach{};
+  static custommode::SelectionApi::Coach coach;
   // Nothing assigns it.
-  static inline std::function<void()> rewardCompletionAction;
+  static std::function<void()> rewardCompletionAction;
 
   // A routine for the caller to start on one of its objects: unpauses (time scale 1), releases
   // unreferenced assets and waits for that, collects memory, then loads the boot scene (build

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticReset.h"
 #include "game/core/economy/XpManager.h"
 #include "game/core/ui/Message.h"
 #include "game/core/ui/Popup.h"
@@ -20,7 +21,11 @@ const std::vector<std::string> HonkXPSystem::messages = {"Well done, Loco Pilot!
                                                          "Badiya response!",       "Timely horn!",
                                                          "Safety maintained!",     "Ek dum sahi move!"};
 
+engine::Ref<HonkXPSystem> HonkXPSystem::Instance;
+
 namespace {
+engine::StaticReset staticReset("HonkXPSystem", [] { HonkXPSystem::Instance.reset(); });
+
 const std::string& Pick(const std::vector<std::string>& list) {
   return list[static_cast<std::size_t>(Random::Range(0, static_cast<int>(list.size())))];
 }

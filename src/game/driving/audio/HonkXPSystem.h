@@ -14,7 +14,7 @@
 
 class HonkXPSystem : public engine::Component {
  public:
-  static inline engine::Ref<HonkXPSystem> Instance;
+  static engine::Ref<HonkXPSystem> Instance;
 
   static const std::vector<std::string> positiveAlert;
   static const std::vector<std::string> alertHorn;

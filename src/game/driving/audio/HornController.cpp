@@ -5,12 +5,17 @@
 #include <numbers>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/io/AudioClip.h"
 
 using namespace engine;
 
+engine::Event<> HornController::OnHornPress;
+
 namespace {
+engine::StaticReset staticReset("HornController", [] { HornController::OnHornPress.Clear(); });
+
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // Seconds of its clip the source has still to play.
 float Remaining(const AudioSource& s) { return s.clip ? s.clip->length() - s.time() : 0.0f; }

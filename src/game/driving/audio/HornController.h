@@ -58,7 +58,7 @@ class HornController : public engine::Component {
 
   // Raised on every press of any horn button that sounds (one with all three clips and
   // sources); a press on a horn that cannot play is not announced.
-  static inline engine::Event<> OnHornPress;
+  static engine::Event<> OnHornPress;
 
   // The button's pointer handlers.
   void OnPointerDown();

@@ -5,10 +5,21 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "kits/railroad/Locomotive.h"
 
 using namespace engine;
+
+bool LocomotiveAudioController::IsConnected = true;
+std::function<engine::Ref<railroad::Locomotive>()> LocomotiveAudioController::CustomModeLocomotive;
+
+namespace {
+engine::StaticReset staticReset("LocomotiveAudioController", [] {
+  LocomotiveAudioController::IsConnected = true;
+  LocomotiveAudioController::CustomModeLocomotive = nullptr;
+});
+}  // namespace
 
 void LocomotiveAudioController::Start() {
   if (CustomModeLocomotive) locomotive = CustomModeLocomotive();

@@ -29,14 +29,14 @@ class LocomotiveAudioController : public engine::Component {
   Clip brakeSfx;  // not played
   float minEnginePitch = 0.5f;
   float maxEnginePitch = 2.0f;
-  static inline bool IsConnected = true;  // nothing reads it
+  static bool IsConnected;  // nothing reads it
   Clip currentClip;                        // not used
   float lastSpeed = 0;
   float targetPitch = 1;  // not used
 
   // Where Start takes the locomotive from: the custom-mode assembly's locomotive. That assembly
   // sets it; unset, the locomotive set in the scene data stays.
-  static inline std::function<engine::Ref<railroad::Locomotive>()> CustomModeLocomotive;
+  static std::function<engine::Ref<railroad::Locomotive>()> CustomModeLocomotive;
 
   void Start() override;
   void Update() override;

@@ -1,10 +1,17 @@
 #include "game/driving/camera/CameraManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "game/driving/camera/CameraView.h"
 
 using namespace engine;
 using kestovarstudio::Trains::Camera::CameraSystemService;
+
+engine::Ref<CameraManager> CameraManager::Instance;
+
+namespace {
+engine::StaticReset staticReset("CameraManager", [] { CameraManager::Instance.reset(); });
+}  // namespace
 
 void CameraManager::Awake() {
   if (!Instance)

@@ -20,7 +20,7 @@ class CameraManager : public engine::Component {
 
   ICameraSystem* CameraSystem() const { return _cameraSystem.get(); }
   // The scene's manager; empty once it is destroyed.
-  static inline engine::Ref<CameraManager> Instance;
+  static engine::Ref<CameraManager> Instance;
 
   void Awake() override;
   void OnEnable() override;

@@ -1,6 +1,7 @@
 #include "game/driving/camera/CameraView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -35,6 +36,10 @@ void SetInteractable(const Ref<Button>& b, bool on) {
   if (b) b->interactable = on;
 }
 
+}  // namespace
+
+namespace {
+engine::StaticReset staticReset("CameraView", [] { CameraView::OnCameraSelected().Clear(); });
 }  // namespace
 
 Event<CameraModelType, Transform*>& CameraView::OnCameraSelected() {

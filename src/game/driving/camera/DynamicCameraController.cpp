@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
@@ -15,6 +16,12 @@
 using namespace engine;
 
 namespace DynamicCamera {
+
+namespace {
+engine::StaticReset staticReset("DynamicCameraController", [] {
+  DynamicCameraController::OnDynamicCameraChange().Clear();
+});
+}  // namespace
 
 Event<>& DynamicCameraController::OnDynamicCameraChange() {
   static Event<> e;

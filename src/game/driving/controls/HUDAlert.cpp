@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +12,12 @@
 
 using namespace engine;
 using kestovarstudio::Utils::Animation::AnimationUtils;
+
+engine::Ref<HUDAlert> HUDAlert::instance;
+
+namespace {
+engine::StaticReset staticReset("HUDAlert", [] { HUDAlert::instance.reset(); });
+}  // namespace
 
 void HUDAlert::Awake() {
   if (instance && instance.get() != this) {

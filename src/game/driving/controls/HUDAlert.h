@@ -23,7 +23,7 @@ class Text;
 class HUDAlert : public engine::Component {
  public:
   // The scene's alert; empty once it is destroyed.
-  static inline engine::Ref<HUDAlert> instance;
+  static engine::Ref<HUDAlert> instance;
 
   // Scene data.
   engine::Ref<engine::Image> Glow1;

@@ -19,7 +19,7 @@ class HUDTrainStatus : public engine::Component {
 
   // (station name, speed limit text, the upcoming marker, the marker that fired). The two
   // markers are valid during the call only; the upcoming one may be null.
-  static inline engine::Event<const std::string&, const std::string&, HUDTrainStatus*, HUDTrainStatus*> OnValueChange;
+  static engine::Event<const std::string&, const std::string&, HUDTrainStatus*, HUDTrainStatus*> OnValueChange;
 
   // Raises OnValueChange when a collider tagged "Loco" enters, when it has subscribers.
   void OnTriggerEnter(engine::Collider* other) override;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/driving/controls/HUDTrainStatus.h"
@@ -12,7 +13,12 @@
 
 using namespace engine;
 
+engine::Vector3 HUDUIManager::upcomingSpeedLimitDistance = kInitialTarget;
+
 namespace {
+engine::StaticReset staticReset("HUDUIManager", [] {
+  HUDUIManager::upcomingSpeedLimitDistance = HUDUIManager::kInitialTarget;
+});
 
 // A decimal integer, or 0 when the text is not one.
 int ParseLimit(const std::string& s) {

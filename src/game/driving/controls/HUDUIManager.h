@@ -40,7 +40,7 @@ class HUDUIManager : public engine::Component {
 
   // The point the distance is measured to.
   static inline const engine::Vector3 kInitialTarget{563.38f, -1.6f, -13.65f};
-  static inline engine::Vector3 upcomingSpeedLimitDistance = kInitialTarget;
+  static engine::Vector3 upcomingSpeedLimitDistance;
   bool stopCalculatingUpcomingDistance = false;
   int currentSpeedLimit = 0;
   bool isWarningShown = false;  // set, never read

@@ -1,12 +1,17 @@
 #include "game/driving/controls/StaticAPI.h"
 
+#include "engine/core/StaticReset.h"
 #include "engine/render/Material.h"
 #include "kits/tween/Shortcuts.h"
 
 using engine::Color;
 using engine::Material;
 
+tween::Tween StaticAPI::emissionTween;
+
 namespace {
+engine::StaticReset staticReset("StaticAPI", [] { StaticAPI::emissionTween = tween::Tween(); });
+
 constexpr const char* kColor = "_EmissionColor";
 constexpr const char* kKeyword = "_EMISSION";
 

@@ -21,7 +21,7 @@ class Material;
 class StaticAPI : public engine::Component {
  public:
   // The one running emission loop of the app, or an empty/finished handle.
-  static inline tween::Tween emissionTween;
+  static tween::Tween emissionTween;
 
 
   // Ends the running loop (if any), then sets the colour to `fromColor`.

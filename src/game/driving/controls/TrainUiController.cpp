@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -19,7 +20,11 @@
 using namespace engine;
 using kestovarstudio::Trains::Locomotive::ILocomotiveController;
 
+engine::Ref<TrainUiController> TrainUiController::Instance;
+
 namespace {
+engine::StaticReset staticReset("TrainUiController", [] { TrainUiController::Instance.reset(); });
+
 constexpr const char* kLog = "[TrainUiController] ";
 
 void SetInteractable(const Ref<Button>& b, bool on) {

@@ -51,7 +51,7 @@ class TrainUiController : public engine::Component {
   using ILocomotive = kestovarstudio::Trains::Locomotive::ILocomotive;
 
   // The scene's controller; empty once it is destroyed.
-  static inline engine::Ref<TrainUiController> Instance;
+  static engine::Ref<TrainUiController> Instance;
 
   // Scene data, in declared order.
   engine::Ref<engine::GameObject> _pantographStartUpPanel;  // shown before the first pantograph move

@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Slider.h"
@@ -19,7 +20,34 @@ using kestovarstudio::custommode::SelectionApi::CustomModeSelectionApi;
 
 namespace kestovarstudio::custommode::modules {
 
+engine::Ref<engine::Slider> customModeModules::_throttle;
+std::vector<engine::Ref<railroad::Wagon>> customModeModules::wagons;
+engine::Ref<railroad::Locomotive> customModeModules::locomotive;
+engine::Ref<railroad::Wagon> customModeModules::secondaryLocomotive;
+engine::Event<> customModeModules::OnHornPress;
+engine::Ref<engine::Transform> customModeModules::AITrafficHornController;
+engine::Ref<engine::Transform> customModeModules::orbitCamAudioListner;
+engine::SceneEvent<> customModeModules::onPantoGraphConnected;
+engine::Event<> customModeModules::OnLocoStopped;
+std::string customModeModules::pantographAnimationKey;
+PantographState customModeModules::pantographState = PantographState::NotConnected;
+tween::Tween customModeModules::emissionTween;
+
 namespace {
+engine::StaticReset staticReset("customModeModules", [] {
+  customModeModules::_throttle.reset();
+  customModeModules::wagons.clear();
+  customModeModules::locomotive.reset();
+  customModeModules::secondaryLocomotive.reset();
+  customModeModules::OnHornPress.Clear();
+  customModeModules::AITrafficHornController.reset();
+  customModeModules::orbitCamAudioListner.reset();
+  customModeModules::onPantoGraphConnected = {};
+  customModeModules::OnLocoStopped.Clear();
+  customModeModules::pantographAnimationKey.clear();
+  customModeModules::pantographState = PantographState::NotConnected;
+  customModeModules::emissionTween = tween::Tween();
+});
 
 // The first descendant named `name`, depth first (templates may nest their mount points).
 Transform* FindDescendant(Transform* root, const std::string& name) {

@@ -36,27 +36,27 @@ class customModeModules {
   customModeModules() = delete;
 
   // The throttle slider, kept when the brake button is first pressed.
-  static inline engine::Ref<engine::Slider> _throttle;
+  static engine::Ref<engine::Slider> _throttle;
   // The vehicles behind the locomotive, in coupling order.
-  static inline std::vector<engine::Ref<railroad::Wagon>> wagons;
+  static std::vector<engine::Ref<railroad::Wagon>> wagons;
   static std::vector<engine::Ref<railroad::Wagon>>& getWegons() { return wagons; }
-  static inline engine::Ref<railroad::Locomotive> locomotive;
+  static engine::Ref<railroad::Locomotive> locomotive;
   static engine::Ref<railroad::Locomotive> currentLoco() { return locomotive; }
   // The second locomotive of a double-headed train, coupled as a wagon; empty otherwise.
-  static inline engine::Ref<railroad::Wagon> secondaryLocomotive;
+  static engine::Ref<railroad::Wagon> secondaryLocomotive;
   // Raised by the horn button; nothing subscribes.
-  static inline engine::Event<> OnHornPress;
+  static engine::Event<> OnHornPress;
   // The locomotive's children "HonkZone" (the AI traffic's horn zone) and "Listner" (the orbit
   // view's audio listener point).
-  static inline engine::Ref<engine::Transform> AITrafficHornController;
-  static inline engine::Ref<engine::Transform> orbitCamAudioListner;
+  static engine::Ref<engine::Transform> AITrafficHornController;
+  static engine::Ref<engine::Transform> orbitCamAudioListner;
   // Raised when the driving controls first appear.
-  static inline engine::SceneEvent<> onPantoGraphConnected;
+  static engine::SceneEvent<> onPantoGraphConnected;
   // Never raised.
-  static inline engine::Event<> OnLocoStopped;
-  static inline std::string pantographAnimationKey;
-  static inline PantographState pantographState = PantographState::NotConnected;
-  static inline tween::Tween emissionTween;
+  static engine::Event<> OnLocoStopped;
+  static std::string pantographAnimationKey;
+  static PantographState pantographState;
+  static tween::Tween emissionTween;
 
   // --- Building ---
   // Makes an object from a template at the world origin with no rotation (nullptr for an empty

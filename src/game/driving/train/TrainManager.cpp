@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "game/driving/train/TrainSelector.h"
 #include "kits/railroad/Locomotive.h"
 
@@ -10,6 +11,14 @@ using kestovarstudio::Trains::Coach::CoachService;
 using kestovarstudio::Trains::Locomotive::LocomotiveService;
 
 Ref<TrainManager> TrainManager::Instance;
+
+namespace {
+engine::StaticReset staticReset("TrainManager", [] {
+  TrainManager::Instance.reset();
+  TrainManager::OnLocomotiveSpawn().Clear();
+  TrainManager::OnCoachSpawn().Clear();
+});
+}  // namespace
 
 Event<std::shared_ptr<TrainManager::ILocomotive>>& TrainManager::OnLocomotiveSpawn() {
   static Event<std::shared_ptr<ILocomotive>> e;

@@ -1,5 +1,7 @@
 #include "game/driving/train/TrainSelector.h"
 
+#include "engine/core/StaticReset.h"
+
 namespace TC = kestovarstudio::Trains::Coach;
 
 std::shared_ptr<TextureMap> TrainSelector::locomotiveTexture = std::make_shared<TextureMap>();
@@ -13,6 +15,10 @@ TC::EOGType TrainSelector::eogType = TC::EOGType::NONE;
 int TrainSelector::coachLimit = 0;
 bool TrainSelector::Mission = false;
 int TrainSelector::MissionsIndex = 0;
+
+namespace {
+engine::StaticReset staticReset("TrainSelector", [] { TrainSelector::RestoreDefaults(); });
+}  // namespace
 
 void TrainSelector::Replace(std::shared_ptr<TextureMap>& held, std::shared_ptr<TextureMap> next) {
   if (!next) next = std::make_shared<TextureMap>();

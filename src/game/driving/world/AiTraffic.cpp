@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticReset.h"
 #include "engine/io/Texture2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -57,6 +58,12 @@ std::shared_ptr<AITrafficDatabase> AITrafficTrainModle::GetRandomAITrafficTrain(
   lastRandomIndex = index;
   return aiTrafficTrain[static_cast<size_t>(index)];
 }
+
+engine::Ref<AiTrafficTrainManager> AiTrafficTrainManager::Instance;
+
+namespace {
+engine::StaticReset staticReset("AiTrafficTrainManager", [] { AiTrafficTrainManager::Instance.reset(); });
+}  // namespace
 
 void AiTrafficTrainManager::Awake() {
   if (!Instance) Instance = this;

@@ -82,7 +82,7 @@ class AiTrafficTrainManager : public engine::Component {
   std::shared_ptr<AITrafficDatabase> currentAiTrafficTrain;
 
   // The first manager awoken in the scene; a later one keeps running without it.
-  static inline engine::Ref<AiTrafficTrainManager> Instance;
+  static engine::Ref<AiTrafficTrainManager> Instance;
 
   // "Message" / "OVERTAKING AHEAD!" for 2.4 s.
   void ShowMessage();

@@ -1,6 +1,7 @@
 #include "game/driving/world/LoadWeatherPreset.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcessVolume.h"
@@ -34,6 +35,15 @@ void SetActive(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
 
+}  // namespace
+
+LoadWeatherPreset::CameraSource LoadWeatherPreset::cameraSource;
+
+namespace {
+engine::StaticReset staticReset("LoadWeatherPreset", [] {
+  LoadWeatherPreset::cameraSource = {};
+  LoadWeatherPreset::CameraSelected().Clear();
+});
 }  // namespace
 
 Event<int, Transform*>& LoadWeatherPreset::CameraSelected() {

@@ -76,7 +76,7 @@ class LoadWeatherPreset : public engine::Component {
   struct CameraSource {
     std::function<engine::Camera*()> dynamicCamera, masterCamera, orbitCamera;
   };
-  static inline CameraSource cameraSource;
+  static CameraSource cameraSource;
   // Raised by the camera rig's selection; OnEnable subscribes to it.
   static engine::Event<int, engine::Transform*>& CameraSelected();
 

@@ -2,8 +2,15 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 
 using namespace engine;
+
+engine::Ref<GameOverManager> GameOverManager::instance;
+
+namespace {
+engine::StaticReset staticReset("GameOverManager", [] { GameOverManager::instance.reset(); });
+}  // namespace
 
 void GameOverManager::Awake() {
   if (!instance) {

@@ -19,7 +19,7 @@ class GameOverManager : public engine::Component {
   };
 
   // The scene's single panel: the first one awoken; a later one destroys its own object.
-  static inline engine::Ref<GameOverManager> instance;
+  static engine::Ref<GameOverManager> instance;
 
   // Shows the panel for a success (`status` true) or a failure.
   void ShowGameOverPannel(const std::string& heading, const std::string& description, bool status, int winMinCoins,

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/StaticReset.h"
 
 class MissionController : public engine::Component {
  public:
@@ -13,3 +14,7 @@ class MissionController : public engine::Component {
   // station details.
   static inline engine::Event<const std::string&, bool> OnDontShowDetails;
 };
+
+// This class has no source file of its own: every program that includes it registers the reset.
+inline engine::StaticReset missionControllerStaticReset("MissionController",
+                                                        [] { MissionController::OnDontShowDetails.Clear(); });

@@ -23,6 +23,10 @@
 using namespace engine;
 using kestovarstudio::Utils::Animation::AnimationUtils;
 
+// Reset for each new engine by the registrar in the header.
+Event<float> SettingsController::OnBackgroundSfxChange;
+Event<float> SettingsController::OnSFXChange;
+
 namespace {
 
 constexpr const char* kQualityKey = "GraphicQuality";

@@ -10,6 +10,9 @@ using namespace engine;
 
 namespace kestovarstudio::Ads::Remote {
 
+MarkedEvent<AdmobAdUnits> AdmobConfig::OnSuccess;
+MarkedEvent<std::string> AdmobConfig::OnFailed;
+
 namespace {
 StaticReset resetAdmobConfig("AdmobConfig", [] {
   AdmobConfig::OnSuccess.Clear();

@@ -76,8 +76,8 @@ class AdmobConfig {
 
   // Raised on the main thread when a fetch ends: with the record, or with the error text of the
   // HTTP service ("Empty or null JSON", "Failed to Deserialize: ...", the request's error, ...).
-  static inline MarkedEvent<AdmobAdUnits> OnSuccess;
-  static inline MarkedEvent<std::string> OnFailed;
+  static MarkedEvent<AdmobAdUnits> OnSuccess;
+  static MarkedEvent<std::string> OnFailed;
 
   // The last record received; set by the boot loader on a successful fetch.
   std::optional<AdmobAdUnits> admobAdUnits;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticReset.h"
 #include "engine/net/ServerSettings.h"
 #include "game/core/net/NetworkService.h"
 #include "game/services/ads/AdsManager.h"
@@ -12,6 +13,12 @@
 using namespace engine;
 using kestovarstudio::Ads::Remote::AdmobAdUnits;
 using KestovarStudio::Ads::AdsManager;
+
+engine::Ref<AdmobRemoteController> AdmobRemoteController::Instance;
+
+namespace {
+engine::StaticReset staticReset("AdmobRemoteController", [] { AdmobRemoteController::Instance.reset(); });
+}  // namespace
 
 void AdmobRemoteController::Awake() {
   if (_api.empty()) _api = ServerSettings::Current().Url(kAdUnitsPath);

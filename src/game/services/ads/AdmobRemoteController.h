@@ -22,7 +22,7 @@ class AdmobRemoteController : public engine::Component {
   // the base address of the running engine's server settings), filled in at creation.
   std::string _api;
 
-  static inline engine::Ref<AdmobRemoteController> Instance;
+  static engine::Ref<AdmobRemoteController> Instance;
 
   // Made at creation from _api.
   kestovarstudio::Ads::Remote::AdmobConfig* AdmobConfig() const { return _admobConfig.get(); }

@@ -15,9 +15,15 @@
 
 using namespace engine;
 
+engine::Ref<AdsConfig> AdsConfig::Instance;
+engine::Event<> AdsConfig::OnValueFetched;
+
 namespace {
 
-StaticReset resetAdsConfig("AdsConfig", [] { AdsConfig::OnValueFetched.Clear(); });
+StaticReset resetAdsConfig("AdsConfig", [] {
+  AdsConfig::Instance.reset();
+  AdsConfig::OnValueFetched.Clear();
+});
 
 constexpr const char* kPrefix = "[AdsConfig] ";
 

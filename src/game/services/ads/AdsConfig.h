@@ -57,13 +57,13 @@ class AdsConfig : public engine::Component {
   std::int32_t NET_EnableLog = 0;  // read by nothing
 
   // The one live instance (empty when none lives).
-  static inline engine::Ref<AdsConfig> Instance;
+  static engine::Ref<AdsConfig> Instance;
 
   // --- Scene data ---
   std::string adsEndPoint;  // full address of the switches document
 
   // Raised after a successful fetch has been copied into the fields.
-  static inline engine::Event<> OnValueFetched;
+  static engine::Event<> OnValueFetched;
 
   // --- Queries ---
   bool CanShowBanner() const { return NetBannerState == 1; }

@@ -14,6 +14,15 @@ namespace KestovarStudio::Ads {
 using engine::Str;
 using namespace adnetwork;
 
+engine::Ref<AdsManager> AdsManager::Instance;
+engine::Event<> AdsManager::OnRewardedAdLoadComplete;
+engine::Event<> AdsManager::OnRewardedAdLoadFailed;
+engine::Event<> AdsManager::OnInterstitialAdLoadComplete;
+engine::Event<> AdsManager::OnInterstitialAdLoadFailed;
+engine::Event<> AdsManager::OnAppOpenAdLoadComplete;
+engine::Event<> AdsManager::OnAppOpenAdLoadFailed;
+engine::Event<> AdsManager::OnAdmobSdkInit;
+
 namespace {
 engine::StaticReset reset("AdsManager", [] {
   AdsManager::Instance.reset();

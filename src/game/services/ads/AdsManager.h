@@ -76,15 +76,15 @@ class AdsManager : public engine::Component {
   bool rewardGrantStatus = false;
 
   // The one live manager (empty when none lives).
-  static inline engine::Ref<AdsManager> Instance;
+  static engine::Ref<AdsManager> Instance;
 
   // Raised on the main thread when a format's load request ends (not for "already loaded").
-  static inline engine::Event<> OnRewardedAdLoadComplete;
-  static inline engine::Event<> OnRewardedAdLoadFailed;
-  static inline engine::Event<> OnInterstitialAdLoadComplete;
-  static inline engine::Event<> OnInterstitialAdLoadFailed;
-  static inline engine::Event<> OnAppOpenAdLoadComplete;
-  static inline engine::Event<> OnAppOpenAdLoadFailed;
+  static engine::Event<> OnRewardedAdLoadComplete;
+  static engine::Event<> OnRewardedAdLoadFailed;
+  static engine::Event<> OnInterstitialAdLoadComplete;
+  static engine::Event<> OnInterstitialAdLoadFailed;
+  static engine::Event<> OnAppOpenAdLoadComplete;
+  static engine::Event<> OnAppOpenAdLoadFailed;
 
   // The result callback of the rewarded ad on screen, and the close callbacks of the
   // interstitial and of the app-open or resume ad on screen.
@@ -98,7 +98,7 @@ class AdsManager : public engine::Component {
   std::chrono::minutes maxRewardAdAge{60}, maxInterstitialAdAge{60}, maxAppOpenAdAge{60};
 
   // Raised on the main thread once the network reports that initialisation finished.
-  static inline engine::Event<> OnAdmobSdkInit;
+  static engine::Event<> OnAdmobSdkInit;
 
   static constexpr std::string_view LOG_PREFIX = "[AdsManager]";
 

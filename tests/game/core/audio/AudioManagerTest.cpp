@@ -37,7 +37,6 @@ void BuildBoot() {
 class AudioManagerTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
-    SceneManager::ClearBuildList();
     SceneManager::AddToBuild("Boot", BuildBoot);
     SceneManager::AddToBuild("UI", [] { GameObject::Create("UI"); });
   }

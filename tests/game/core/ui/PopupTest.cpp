@@ -46,15 +46,10 @@ class PopupTest : public testing_support::EngineTest {
       return go;
     });
     Resources::Register("TestBare", [] { return GameObject::Create("TestBare"); });
-    SceneManager::ClearBuildList();
     SceneManager::AddToBuild("One", [] {});
     SceneManager::AddToBuild("Two", [] {});
     SceneManager::LoadScene("One");
     Step();
-  }
-  void TearDown() override {
-    Popup<PopupA>::Reset();
-    Popup<PopupB>::Reset();
   }
 };
 

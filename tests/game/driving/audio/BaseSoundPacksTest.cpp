@@ -57,7 +57,6 @@ TEST_F(BasePacks, EmptyRecordsGetTheTrainsBasePacks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     std::filesystem::remove_all(BundleFolder());
     TrainSelector::locomotiveType = c.loco;
     TrainSelector::coachType = c.coach;

@@ -108,7 +108,6 @@ TEST_F(CoachSound, BrakeSquealWhileMovingWithTheBrakeOverHalf) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     Load();
     Hold();
     auto* l = loco();

@@ -29,8 +29,6 @@ class HonkChallenge : public testing_support::EngineTest {
       m->alertDesc = engine::GameObject::Create("Desc", go->transform())->AddComponent<engine::Text>();
       return go;
     });
-    Popup<Message>::Reset();
-    engine::SceneManager::ClearBuildList();
     engine::SceneManager::AddToBuild("Route", [] {
       engine::GameObject::Create("XP")->AddComponent<XpManager>();
       engine::GameObject::Create("HonkXPSystem")->AddComponent<HonkXPSystem>();
@@ -38,11 +36,6 @@ class HonkChallenge : public testing_support::EngineTest {
     engine::PlayerPrefs::SetInt("UserXP", 1000);
     engine::SceneManager::LoadScene("Route");
     Step();
-  }
-  ~HonkChallenge() override {
-    HornController::OnHornPress.Clear();
-    Popup<Message>::Reset();
-    engine::SceneManager::ClearBuildList();
   }
   static int Xp() { return engine::PlayerPrefs::GetInt("UserXP", 0); }
   static void Press() { HornController::OnHornPress.Invoke(); }

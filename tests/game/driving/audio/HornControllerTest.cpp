@@ -23,7 +23,6 @@ std::shared_ptr<engine::AudioClip> ClipOf(const std::string& name, float seconds
 class Horn : public testing_support::EngineTest {
  protected:
   Horn() {
-    engine::SceneManager::ClearBuildList();
     engine::SceneManager::AddToBuild("Scene", [] {});
     engine::SceneManager::LoadScene("Scene");
     Step();
@@ -44,11 +43,7 @@ class Horn : public testing_support::EngineTest {
     horn->loopClip = ClipOf("loop", 1.0f);
     horn->endClip = ClipOf("end", 0.6f);
   }
-  ~Horn() override {
-    HornController::OnHornPress.Clear();
-    engine::Time::SetTimeScale(1);
-    engine::SceneManager::ClearBuildList();
-  }
+  ~Horn() override { engine::Time::SetTimeScale(1); }
   static std::string Clip(engine::AudioSource* s) { return s->isPlaying() && s->clip ? s->clip->name : "-"; }
 
   engine::AudioSource *a = nullptr, *b = nullptr, *c = nullptr;

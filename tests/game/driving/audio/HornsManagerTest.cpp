@@ -39,7 +39,6 @@ const HornNames kB{"b_start", "b_loop", "b_end"};
 
 class Horns : public SoundTest {
  protected:
-  ~Horns() override { HornController::OnHornPress.Clear(); }
   void LoadWithHorns() {
     Load({}, [this] {
       auto button = [](const char* name) {
@@ -86,7 +85,6 @@ TEST_F(Horns, PackOutcomesLockWhatCannotSound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     if (c.write) {
       ASSERT_TRUE(game::driving::WritePack(BundleFolder(), c.bundleName, HornPack(c.config, c.leaveOut)));
     }

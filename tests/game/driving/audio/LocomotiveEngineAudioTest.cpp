@@ -23,7 +23,6 @@ TEST_F(EngineSound, StartClipCrossFadesIntoTheLoop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     Load({.startClipSeconds = c.startSeconds});
     auto* e = engineAudio();
     e->StartEngine();
@@ -123,7 +122,6 @@ TEST_F(EngineSound, LoopPitchFollowsTheSpeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     Load({.pitchBySpeed = c.pitchBySpeed});
     loco()->maxSpeed = 150;
     loco()->speed = c.speed;

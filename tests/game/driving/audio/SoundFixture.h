@@ -64,15 +64,6 @@ inline void FillBands(CoachAudioController* a, const std::string& prefix) {
 
 class SoundTest : public testing_support::EngineTest {
  protected:
-  SoundTest() { Clean(); }
-  ~SoundTest() override { Clean(); }
-  static void Clean() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    engine::SceneManager::ClearBuildList();
-  }
-
   engine::Prefab LocoTemplate(SceneOptions o) {
     return engine::Prefab("Loco", [o] {
       auto* root = engine::GameObject::Create("Loco");

@@ -89,7 +89,6 @@ TEST_F(TrackSound, FailedLoadsKeepTheTemplateClips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     log_->Clear();
     if (c.writePack) {
       ASSERT_TRUE(game::driving::WritePack(BundleFolder(), c.bundleName, Pack(c.missingBand, c.withConfig)));

@@ -98,18 +98,8 @@ class CameraTest : public testing_support::EngineTest {
   static constexpr int kEnvironmentLayer = 8;
 
   CameraTest() {
-    Clean();
     engine::Screen::SetResolution(1920, 1080);
     engine::Input::ResetAll();
-  }
-  ~CameraTest() override { Clean(); }
-  static void Clean() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    CameraView::OnCameraSelected().Clear();
-    DynamicCamera::DynamicCameraController::OnDynamicCameraChange().Clear();
-    engine::SceneManager::ClearBuildList();
   }
 
   // Builds the scene, activates it and runs the first frame (the spawn events).

@@ -92,7 +92,6 @@ TEST_F(CameraTest, DoorViewsUseTheMiddleCoach) {
     rig_.view->SelectCamera(CameraType::REAR);
     EXPECT_EQ(Master()->parent(), CoachAt(coaches - 1)->Find("RearView"));
     RestartEngine();
-    Clean();
   }
 }
 

@@ -28,10 +28,7 @@ class TracksideTest : public testing_support::EngineTest {
   static constexpr int kNodeLayer = 9;
   static constexpr int kEnvLayer = 8;
 
-  TracksideTest() {
-    engine::Input::ResetAll();
-    DynamicCameraController::OnDynamicCameraChange().Clear();
-  }
+  TracksideTest() { engine::Input::ResetAll(); }
   ~TracksideTest() override { engine::Input::ResetAll(); }
 
   void Load(TracksideOptions o = {}) {

@@ -78,23 +78,11 @@ struct SceneOptions {
 class DrivingTest : public testing_support::EngineTest {
  protected:
   DrivingTest() {
-    Clean();
     engine::Screen::SetResolution(1920, 1080);
     engine::Input::ResetAll();
     flasher = engine::Material::Create("Flasher");
     marker = engine::Material::Create("Marker");
     tail = engine::Material::Create("Tail");
-  }
-  ~DrivingTest() override { Clean(); }
-  static void Clean() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    HUDTrainStatus::OnValueChange.Clear();
-    MissionController::OnDontShowDetails.Clear();
-    StaticAPI::emissionTween = tween::Tween();
-    HUDUIManager::upcomingSpeedLimitDistance = HUDUIManager::kInitialTarget;
-    engine::SceneManager::ClearBuildList();
   }
 
   // Builds the scene, activates it and runs the first frame (every Start, the spawn events).

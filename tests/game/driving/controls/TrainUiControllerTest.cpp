@@ -33,7 +33,6 @@ TEST_F(Controls, PantographFlows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     Load({.pantographs = c.pantographs, .overrideUi = c.overrideUi});
     ASSERT_TRUE(loco());
     EXPECT_EQ(Visible("Canvas/StartUp"), c.startUpShown);
@@ -210,7 +209,6 @@ TEST_F(Controls, ShadowsFollowTheSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestartEngine();
-    Clean();
     engine::PlayerPrefs::DeleteAll();
     if (c.value >= 0) engine::PlayerPrefs::SetInt("Shadow", c.value);
     Load();
@@ -218,7 +216,6 @@ TEST_F(Controls, ShadowsFollowTheSetting) {
     EXPECT_EQ(sun->shadows, c.expected);
   }
   RestartEngine();
-  Clean();
   Load({.sun = false});  // no light: the step is skipped
   EXPECT_TRUE(ctrl()->IsAlive());
 }

@@ -79,7 +79,6 @@ std::vector<std::string> CoupledNames() {
 class CustomModeAssembly : public testing_support::EngineTest {
  protected:
   CustomModeAssembly() {
-    ResetStatics();
     texture = std::make_shared<Texture2D>();
     secondMaterial = std::make_shared<Material>();
     auto extension = std::make_shared<LocomotiveExtension>();
@@ -89,20 +88,7 @@ class CustomModeAssembly : public testing_support::EngineTest {
                    Locomotives{LocoTemplate("LocoB"), extension, 100}};
     coaches = {Coaches{WagonTemplate("CoachA")}, Coaches{WagonTemplate("CoachB")}};
     generators = {GeneratorCar{WagonTemplate("Gen")}};
-    SceneManager::ClearBuildList();
     SceneManager::AddToBuild("Route", [this] { BuildScene(); });
-  }
-  ~CustomModeAssembly() override {
-    SceneManager::ClearBuildList();
-    ResetStatics();
-  }
-
-  static void ResetStatics() {
-    customModeModules::clearWegons();
-    customModeModules::locomotive = nullptr;
-    customModeModules::secondaryLocomotive = nullptr;
-    customModeModules::pantographState = PantographState::NotConnected;
-    LocomotiveAudioController::CustomModeLocomotive = nullptr;
   }
 
   void BuildScene() {

@@ -66,18 +66,8 @@ inline std::shared_ptr<TC::CoachModel> CoachModelOf(TC::CoachType coach, TC::EOG
   return m;
 }
 
-// Resets the static hand-off state and spawn events around each test.
 class TrainTest : public testing_support::EngineTest {
  protected:
-  TrainTest() { Clean(); }
-  ~TrainTest() override { Clean(); }
-  static void Clean() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    engine::SceneManager::ClearBuildList();
-  }
-
   // Builds and activates a scene holding the managers `build` creates.
   void LoadScene(std::function<void()> build) {
     engine::SceneManager::AddToBuild("Boot", [] {});

@@ -37,14 +37,6 @@ sky::ColorGradient Flat(Color c) { return {{{0, c}, {1, c}}}; }
 
 class Weather : public testing_support::EngineTest {
  protected:
-  Weather() { Clean(); }
-  ~Weather() override { Clean(); }
-  static void Clean() {
-    UsefulApi::WeatherPreset.reset();
-    LoadWeatherPreset::cameraSource = {};
-    SceneManager::ClearBuildList();
-  }
-
   // A route scene's weather objects; the lamps start dark and untouched.
   // `withBloom`: the post-processing profile has a bloom setting.
   void Load(bool withSky = true, bool withBloom = true) {

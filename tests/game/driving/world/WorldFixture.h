@@ -42,7 +42,6 @@ inline engine::Prefab LocoTemplate() {
 class WorldTest : public testing_support::EngineTest {
  protected:
   WorldTest() {
-    Clean();
     engine::Resources::Register(Message::kTemplateName, [] {
       auto* root = engine::GameObject::Create("Message");
       auto* m = root->AddComponent<Message>();
@@ -50,14 +49,6 @@ class WorldTest : public testing_support::EngineTest {
       m->alertDesc = engine::GameObject::Create("Desc", root->transform())->AddComponent<engine::Text>();
       return root;
     });
-  }
-  ~WorldTest() override { Clean(); }
-  static void Clean() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    Popup<Message>::Reset();
-    engine::SceneManager::ClearBuildList();
   }
 
   // Builds the scene (the train and the services, then `extra`), activates it and runs the

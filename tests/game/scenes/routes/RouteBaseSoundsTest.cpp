@@ -27,7 +27,6 @@ using kestovarstudio::Trains::Locomotive::LocomotiveController;
 
 class RouteBaseSounds : public RouteSceneFixture {
  protected:
-  ~RouteBaseSounds() override { HornController::OnHornPress.Clear(); }
   // Bundle opens finish on a worker thread, so the bound is wall time.
   bool StepUntil(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

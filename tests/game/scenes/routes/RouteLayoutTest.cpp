@@ -146,11 +146,7 @@ TEST(RouteLayout, FileLargerThanTheLimitIsRefusedUnread) {
 
 class ShippedRoutes : public testing_support::EngineTest {
  protected:
-  ShippedRoutes() {
-    game::routes::RegisterTrainTemplates();
-    engine::SceneManager::ClearBuildList();
-  }
-  ~ShippedRoutes() override { engine::SceneManager::ClearBuildList(); }
+  ShippedRoutes() { game::routes::RegisterTrainTemplates(); }
 };
 
 TEST_F(ShippedRoutes, LayoutsHoldWhatTheDriveNeeds) {

@@ -1,5 +1,4 @@
-// Route-scene tests start from a fresh hand-off record, no spawn listeners left from another
-// test, and a build list of "Boot", "UI" and the route scenes.
+// Route-scene tests start with a build list of "Boot", "UI" and the route scenes.
 #pragma once
 
 #include "TestEngine.h"
@@ -10,13 +9,9 @@
 
 class RouteSceneFixture : public testing_support::EngineTest {
  protected:
-  RouteSceneFixture() { ResetRouteScenes(); }
-  ~RouteSceneFixture() override { ResetRouteScenes(); }
-  static void ResetRouteScenes() {
-    TrainSelector::RestoreDefaults();
-    TrainManager::OnLocomotiveSpawn().Clear();
-    TrainManager::OnCoachSpawn().Clear();
-    engine::SceneManager::ClearBuildList();
+  RouteSceneFixture() { RegisterScenes(); }
+  // Into the running engine (again after a RestartEngine).
+  static void RegisterScenes() {
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::AddToBuild("UI", [] {});
     game::RegisterRouteScenes();

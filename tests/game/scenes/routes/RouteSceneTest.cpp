@@ -98,7 +98,7 @@ class BrokenRouteTest : public RouteSceneTest {
     std::ofstream(assets_.path() / "routes" / "Ayodhya.json")
         << R"({"route":"Mumbai","tracks":[{"splines":[{"points":[[0,0,0],[0,0,100]]}]}],"train":{"position":0}})";
     RestartEngine();
-    ResetRouteScenes();
+    RegisterScenes();
   }
   engine::EngineOptions MakeOptions() override {
     auto o = EngineTest::MakeOptions();

@@ -25,11 +25,9 @@ class TrainTemplatesTest : public testing_support::EngineTest {
  protected:
   TrainTemplatesTest() {
     RegisterTrainTemplates();
-    engine::SceneManager::ClearBuildList();
     engine::SceneManager::AddToBuild("Boot", [] {});
     engine::SceneManager::LoadScene("Boot");
   }
-  ~TrainTemplatesTest() override { engine::SceneManager::ClearBuildList(); }
 };
 
 TEST_F(TrainTemplatesTest, EveryLocomotiveTypeHasADrivableTemplate) {

@@ -5,6 +5,7 @@
 #include "RouteSceneFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/EventSystem.h"
@@ -25,8 +26,6 @@ namespace {
 
 class WeatherDrive : public RouteSceneFixture {
  protected:
-  ~WeatherDrive() override { UsefulApi::WeatherPreset.reset(); }
-
   void Load(const char* route, const std::string& preset) {
     ASSERT_TRUE(SelectWeatherPreset(preset));
     SceneManager::LoadScene(route);
@@ -97,7 +96,8 @@ TEST_F(WeatherDrive, AyodhyaCanBeFinishedUnderEveryPreset) {
                               {385, 110}, {395, 78}, {443, 53}, {484, 28}, {576, 0}};
   for (const auto& preset : WeatherPresetNames()) {
     SCOPED_TRACE(preset);
-    ResetRouteScenes();
+    // Several drives in one engine: each starts from the game's state of a fresh engine.
+    ResetRegisteredStatics();
     TrainSelector::locomotiveType = LocomotiveType::Wap7;
     TrainSelector::coachType = kestovarstudio::Trains::Coach::CoachType::LHB;
     TrainSelector::eogType = kestovarstudio::Trains::Coach::EOGType::LHB_EOG;

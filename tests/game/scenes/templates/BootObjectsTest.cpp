@@ -21,7 +21,6 @@ namespace {
 class BootObjectsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
-    SceneManager::ClearBuildList();
     SceneManager::AddToBuild("Boot", [] {
       game::BuildAudioManager();
       game::BuildCoinSystem();

@@ -40,7 +40,6 @@ class BuiltInPopupsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     game::RegisterBuiltInTemplates();
-    SceneManager::ClearBuildList();
     SceneManager::AddToBuild("Menu", [] {});
     SceneManager::AddToBuild("Other", [] {});
     SceneManager::LoadScene("Menu");
@@ -48,11 +47,7 @@ class BuiltInPopupsTest : public testing_support::EngineTest {
     haptics::Haptics::Clear();
     android::ToastSink::Clear();
   }
-  void TearDown() override {
-    Popup<Message>::Reset();
-    Popup<ProgressDilouge>::Reset();
-    Screen::SetResolution(1920, 1080);
-  }
+  void TearDown() override { Screen::SetResolution(1920, 1080); }
   DilougeBoxUi* Box() { return DilougeBox::dilougeBoxUi.get(); }
   // The top edge of the dialog's panel in screen pixels (0 is the screen's bottom edge).
   float PanelTopOnScreen() {
