@@ -131,6 +131,45 @@ BoxCollider* Body(GameObject* go, const std::shared_ptr<Material>& material, flo
   return box;
 }
 
+// The AI locomotive, running up to `speed` km/h once switched on, and its horn's source.
+struct AiLocomotive {
+  railroad::Locomotive* loco = nullptr;
+  AudioSource* horn = nullptr;
+};
+
+AiLocomotive BuildAiLocomotive(GameObject* root, float speed, const std::shared_ptr<Material>& material) {
+  GameObject* lgo = GameObject::Create("Locomotive", root->transform());
+  lgo->tag = "Traffic";
+  auto* loco = lgo->AddComponent<railroad::Locomotive>();
+  loco->length = kAiLocoLength;
+  loco->maxSpeed = speed;
+  loco->accelerationRate = 4.0f;
+  loco->enginesOn = true;
+  loco->acceleration = 1.0f;
+  Body(lgo, material, kAiLocoLength);
+  auto* horn = GameObject::Create("Horn", lgo->transform())->AddComponent<AudioSource>();
+  horn->playOnAwake = false;
+  return {loco, horn};
+}
+
+// The coaches, each with its running sound for the dress to play.
+std::vector<GameObject*> BuildAiCoaches(GameObject* root, int count, const std::shared_ptr<Material>& material,
+                                        RandomAiTrainTextureGenerator* dress) {
+  std::vector<GameObject*> wagons;
+  for (int i = 0; i < count; ++i) {
+    GameObject* w = GameObject::Create(Str("Coach ", i + 1), root->transform());
+    w->tag = "Traffic";
+    w->AddComponent<railroad::Wagon>()->length = kAiCoachLength;
+    Body(w, material, kAiCoachLength);
+    auto* sound = w->AddComponent<AudioSource>();
+    sound->loop = true;
+    sound->playOnAwake = false;
+    dress->coachAudio.emplace_back(sound);
+    wagons.push_back(w);
+  }
+  return wagons;
+}
+
 GameObject* BuildTrafficTrain(const RouteSceneObjects& o, size_t index, Transform* group, const TrafficKit& kit,
                               AITrafficTrainModle& records) {
   const TrafficTrainData& t = o.layout->traffic[index];
@@ -140,19 +179,7 @@ GameObject* BuildTrafficTrain(const RouteSceneObjects& o, size_t index, Transfor
   root->tag = "Traffic";
   auto locoMat = Material::Create(t.name + "/Locomotive");
   auto coachMat = Material::Create(t.name + "/Coach");
-
-  GameObject* lgo = GameObject::Create("Locomotive", root->transform());
-  lgo->tag = "Traffic";
-  auto* loco = lgo->AddComponent<railroad::Locomotive>();
-  loco->length = kAiLocoLength;
-  loco->maxSpeed = t.speed;
-  loco->accelerationRate = 4.0f;
-  loco->enginesOn = true;
-  loco->acceleration = 1.0f;
-  Body(lgo, locoMat, kAiLocoLength);
-  GameObject* hornObj = GameObject::Create("Horn", lgo->transform());
-  auto* horn = hornObj->AddComponent<AudioSource>();
-  horn->playOnAwake = false;
+  auto [loco, horn] = BuildAiLocomotive(root, t.speed, locoMat);
 
   auto* dress = root->AddComponent<RandomAiTrainTextureGenerator>();
   dress->randomAILocomotiveTexturesDB = kit.locoTextures;
@@ -163,19 +190,7 @@ GameObject* BuildTrafficTrain(const RouteSceneObjects& o, size_t index, Transfor
   hornDress->aIHornDB = kit.horns;
   hornDress->hornSource = horn;
 
-  std::vector<GameObject*> wagons;
-  for (int i = 0; i < t.coaches; ++i) {
-    GameObject* w = GameObject::Create(Str("Coach ", i + 1), root->transform());
-    w->tag = "Traffic";
-    w->AddComponent<railroad::Wagon>()->length = kAiCoachLength;
-    Body(w, coachMat, kAiCoachLength);
-    auto* sound = w->AddComponent<AudioSource>();
-    sound->loop = true;
-    sound->playOnAwake = false;
-    dress->coachAudio.emplace_back(sound);
-    wagons.push_back(w);
-  }
-  loco->AddWagons(wagons);
+  loco->AddWagons(BuildAiCoaches(root, t.coaches, coachMat, dress));
   railroad::SplineFollower* follower = loco->splineFollower();
   follower->vehicleLength = kAiLocoLength;
   follower->route = o.tracks[static_cast<size_t>(t.place.track)];
