@@ -1,11 +1,13 @@
 #include "game/scenes/routes/RouteBuilder.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -24,10 +26,12 @@ namespace game::routes {
 
 namespace {
 
-std::map<std::string, RouteBuildStep>& Steps() {
-  static std::map<std::string, RouteBuildStep> steps;
-  return steps;
-}
+// One engine's build steps, in the order their names were first registered.
+struct RouteBuildSteps {
+  std::vector<std::pair<std::string, RouteBuildStep>> steps;
+};
+
+RouteBuildSteps* Steps() { return Engine::HasCurrent() ? &Engine::Current().Service<RouteBuildSteps>() : nullptr; }
 
 // Metres of each track, from the same curve the kit drives on.
 std::vector<float> TrackLengths(const RouteLayout& layout) {
@@ -244,8 +248,24 @@ void BuildViewAndScreen(const RouteLayout& L, RouteSceneObjects& o) {
 
 }  // namespace
 
-void AddRouteBuildStep(const std::string& name, RouteBuildStep step) { Steps()[name] = std::move(step); }
-void RemoveRouteBuildStep(const std::string& name) { Steps().erase(name); }
+void AddRouteBuildStep(const std::string& name, RouteBuildStep step) {
+  RouteBuildSteps* list = Steps();
+  if (!list) {
+    Debug::LogError(Str("[RouteScene] Build step '", name, "' not added: no engine is running"));
+    return;
+  }
+  auto& steps = list->steps;
+  auto it = std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s.first == name; });
+  if (it != steps.end())
+    it->second = std::move(step);
+  else
+    steps.emplace_back(name, std::move(step));
+}
+
+void RemoveRouteBuildStep(const std::string& name) {
+  if (RouteBuildSteps* list = Steps())
+    std::erase_if(list->steps, [&](const auto& s) { return s.first == name; });
+}
 
 bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out) {
   if (!CheckPlaces(L, error)) return false;
@@ -264,7 +284,9 @@ bool BuildRoute(const RouteLayout& L, std::string* error, RouteSceneObjects* out
   BuildScenery(L, o);
   BuildViewAndScreen(L, o);
 
-  auto steps = Steps();  // a step may register others; they run from the next build
+  // A copy: a step may register or remove others; that takes effect from the next build.
+  std::vector<std::pair<std::string, RouteBuildStep>> steps;
+  if (RouteBuildSteps* list = Steps()) steps = list->steps;
   for (auto& [name, step] : steps)
     if (step) step(o);
   if (out) *out = std::move(o);

@@ -15,6 +15,9 @@
 // Components of later subsystems (trip end, camera nodes, announcements, missions) are
 // attached by build steps registered with AddRouteBuildStep; each step sees the built objects
 // beside the layout entries they came from, while the scene is still data (before Awake).
+// Steps run in the order they were registered, which is the order their objects are created
+// and woken; the names only identify them. The steps belong to the running engine: a new
+// engine starts with none.
 #pragma once
 
 #include <functional>
@@ -63,7 +66,10 @@ struct RouteSceneObjects {
 };
 
 using RouteBuildStep = std::function<void(RouteSceneObjects&)>;
-// Adds (or, under the same name, replaces) a step run at the end of every route scene build.
+// Adds a step run at the end of every route scene build, after the steps added before it. A
+// step added again under its name replaces the earlier one in its place. Without a running
+// engine nothing is added and an error is logged. Changes made by a running step apply from
+// the next build.
 void AddRouteBuildStep(const std::string& name, RouteBuildStep step);
 void RemoveRouteBuildStep(const std::string& name);
 
