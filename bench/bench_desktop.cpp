@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "app/desktop/Desktop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -19,20 +20,8 @@ using namespace engine;
 
 namespace {
 
-std::filesystem::path AssetsDir() {
-  if (const char* s = std::getenv("TRAINSIM_SOURCE_DIR")) return std::filesystem::path(s) / "assets";
-  return "assets";  // run from the checkout
-}
-
 std::unique_ptr<Engine> StartScene() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.assetsDir = AssetsDir();
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 42;
-  auto eng = std::make_unique<Engine>(o);
-  SceneManager::ClearBuildList();
+  auto eng = std::make_unique<Engine>(bench::QuietOptions(42));
   SceneManager::AddToBuild("Boot", [] {});
   SceneManager::AddToBuild("UI", [] {});
   game::RegisterRouteScenes();

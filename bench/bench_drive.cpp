@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -25,11 +26,6 @@ namespace {
 
 namespace TC = kestovarstudio::Trains::Coach;
 
-std::filesystem::path AssetsDir() {
-  if (const char* s = std::getenv("TRAINSIM_SOURCE_DIR")) return std::filesystem::path(s) / "assets";
-  return "assets";  // run from the checkout
-}
-
 // Asks for `kmh` as a player would: through the throttle slider when the scene has the
 // driving controls, else straight on the locomotive.
 void Demand(railroad::Locomotive& loco, float kmh) {
@@ -42,14 +38,7 @@ void Demand(railroad::Locomotive& loco, float kmh) {
 }
 
 std::unique_ptr<Engine> StartDrive(const char* route, float demandKmh) {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "trainsim-bench";
-  o.assetsDir = AssetsDir();
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 42;
-  auto eng = std::make_unique<Engine>(o);
-  SceneManager::ClearBuildList();
+  auto eng = std::make_unique<Engine>(bench::QuietOptions(42));
   SceneManager::AddToBuild("Boot", [] {});
   SceneManager::AddToBuild("UI", [] {});
   game::RegisterRouteScenes();

@@ -42,7 +42,6 @@ BENCHMARK(BM_FrameWith1000ComponentsAnd1000Routines)->Unit(benchmark::kMicroseco
 
 static void BM_BuildSceneOf1000Objects(benchmark::State& state) {
   Engine eng(bench::QuietOptions());
-  SceneManager::ClearBuildList();
   SceneManager::AddToBuild("Boot", [] {});
   SceneManager::AddToBuild("Big", [] {
     GameObject* root = GameObject::Create("Root");

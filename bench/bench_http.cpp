@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/net/ContentServer.h"
 #include "engine/net/HttpRequest.h"
@@ -30,12 +31,12 @@ Totals g_client;
 Totals g_tool;
 
 struct Fixture {
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.path();
   std::unique_ptr<engine::ContentServer> server;
   std::string url;
 
   Fixture() {
-    dir = fs::temp_directory_path() / ("trainsim-bench-http-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "content");
     std::ofstream out(dir / "content" / "big.bin", std::ios::binary);
     std::string block(1 << 20, '\0');
@@ -51,11 +52,7 @@ struct Fixture {
     }
     url = server->baseUrl() + "/big.bin";
   }
-  ~Fixture() {
-    server.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~Fixture() { server.reset(); }  // before its folder goes
 };
 
 Fixture& Shared() {
@@ -65,12 +62,7 @@ Fixture& Shared() {
 
 void BM_EngineClient(benchmark::State& state) {
   Fixture& f = Shared();
-  engine::EngineOptions o;
-  o.dataDir = f.dir / "data";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  engine::Engine eng(o);
+  engine::Engine eng(bench::QuietOptions());
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     auto r = engine::HttpRequest::GetBundle(f.url);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BundleWriter.h"
@@ -27,14 +28,7 @@ TRAINSIM_JSON_RECORD(TrainSfxModel, bundleName, routeName, isApply)
 
 namespace {
 
-EngineOptions QuietOptions() {
-  EngineOptions o;
-  o.dataDir = fs::temp_directory_path() / "trainsim-bench-io";
-  o.logToConsole = false;
-  o.logToFile = false;
-  o.seed = 1;
-  return o;
-}
+using bench::QuietOptions;
 
 // 16-bit mono PCM WAV of `frames` samples of a simple saw.
 Bytes MakeWav(std::uint32_t frames) {

@@ -34,14 +34,19 @@ std::filesystem::path SourceAssetsDir() {
   return std::filesystem::current_path() / "assets";
 }
 
-engine::EngineOptions EngineTest::MakeOptions() {
+engine::EngineOptions HeadlessOptions(const std::filesystem::path& dataDir) {
   engine::EngineOptions o;
-  o.dataDir = data_.path();
+  o.dataDir = dataDir;
   o.assetsDir = SourceAssetsDir();
   o.headless = true;
   o.seed = 42;
-  o.clock = clock_;
   o.logToConsole = std::getenv("TRAINSIM_TEST_LOG") != nullptr;
+  return o;
+}
+
+engine::EngineOptions EngineTest::MakeOptions() {
+  engine::EngineOptions o = HeadlessOptions(data_.path());
+  o.clock = clock_;
   return o;
 }
 

@@ -27,6 +27,10 @@ class TempDir {
 // The shipped assets folder of this checkout (for tests that read route layouts etc.).
 std::filesystem::path SourceAssetsDir();
 
+// A headless engine on `dataDir` with this checkout's assets and seed 42, echoing its log to
+// the console only when TRAINSIM_TEST_LOG is set (the tests' and benchmarks' engine).
+engine::EngineOptions HeadlessOptions(const std::filesystem::path& dataDir);
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
