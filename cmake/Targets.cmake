@@ -44,7 +44,7 @@ trainsim_module(NAME game_core_net DIR src/game/core/net DEPS engine_net engine_
 trainsim_module(NAME game_flow_settings DIR src/game/flow/settings
   DEPS engine_ui engine_render kits_tween game_core_ui game_core_audio)
 trainsim_module(NAME game_services_ads DIR src/game/services/ads
-  DEPS engine_ui engine_net sdk_ads game_core_net game_core_ui game_core_audio)
+  DEPS engine_ui engine_net engine_physics sdk_ads game_core_net game_core_ui game_core_audio)
 trainsim_module(NAME game_core_audio DIR src/game/core/audio DEPS engine_audio game_flow_settings)
 trainsim_module(NAME game_core_ui DIR src/game/core/ui
   DEPS engine_ui engine_anim kits_tween kits_haptics sdk_android game_core_audio)

@@ -1,6 +1,5 @@
 #include "game/services/ads/AdsLoader.h"
 
-#include <format>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -42,7 +41,7 @@ void AdsLoader::LogSuccess(std::string_view message) const {
 void AdsLoader::Start() { StartRoutine(Preload()); }
 
 void AdsLoader::OnDestroy() {
-  LogDebug(std::format("OnDestroy called on {}", gameObject() ? gameObject()->name : std::string()));
+  LogDebug(Str("OnDestroy called on ", gameObject() ? gameObject()->name : std::string()));
 }
 
 Routine AdsLoader::Preload() {
@@ -54,8 +53,7 @@ Routine AdsLoader::Preload() {
   float waited = 0;
   while (!ConfigReady()) {
     if (waited >= kConfigTimeOut) {
-      LogWarning(std::format(
-          "Timed out after {}s waiting for remote config - skipping ad preload for this session", kConfigTimeOut));
+      LogWarning(Str("Timed out after ", kConfigTimeOut, "s waiting for remote config - skipping ad preload for this session"));
       co_return;
     }
     LogDebug("Waiting for AdmobRemoteController to fetch remote config...");
@@ -68,15 +66,14 @@ Routine AdsLoader::Preload() {
     LogDebug("All preload operations completed");
     co_return;
   }
-  LogDebug(std::format("Reward ad preload enabled - Waiting {}s before loading...", delayRewardAdLoadTime));
+  LogDebug(Str("Reward ad preload enabled - Waiting ", delayRewardAdLoadTime, "s before loading..."));
   co_await WaitForSeconds{delayRewardAdLoadTime};
-  LogDebug(std::format("Delay complete ({}s) - Loading reward ad now", delayRewardAdLoadTime));
+  LogDebug(Str("Delay complete (", delayRewardAdLoadTime, "s) - Loading reward ad now"));
   LoadRewardedAd();
   if (CanPreload()) {
-    LogDebug(std::format("Interstitial ad preload enabled - Waiting {}s before loading...",
-                         delayInterstitialAdLoadTime));
+    LogDebug(Str("Interstitial ad preload enabled - Waiting ", delayInterstitialAdLoadTime, "s before loading..."));
     co_await WaitForSeconds{delayInterstitialAdLoadTime};
-    LogDebug(std::format("Delay complete ({}s) - Loading interstitial ad now", delayInterstitialAdLoadTime));
+    LogDebug(Str("Delay complete (", delayInterstitialAdLoadTime, "s) - Loading interstitial ad now"));
     LoadInterstitialAd();
   } else {
     LogDebug("Interstitial ad preload disabled - Skipping");
@@ -93,12 +90,12 @@ void AdsLoader::LoadRewardedAd() {
   }
   bool loaded = m->IsRewardedAdLoaded(), loading = m->IsRewardedAdLoading();
   if (loaded || loading) {
-    LogWarning(std::format("Reward ad load skipped - isLoaded: {} | isLoading: {}", Flag(loaded), Flag(loading)));
+    LogWarning(Str("Reward ad load skipped - isLoaded: ", Flag(loaded), " | isLoading: ", Flag(loading)));
     LogDebug(loaded ? "Reason: Ad already loaded" : "Reason: Ad is currently loading");
     return;
   }
   LogDebug("Conditions met - Requesting reward ad load from AdsManager");
-  LogDebug(std::format("Before load - isLoaded: {} | isLoading: {}", Flag(loaded), Flag(loading)));
+  LogDebug(Str("Before load - isLoaded: ", Flag(loaded), " | isLoading: ", Flag(loading)));
   m->LoadRewardAd();
   LogSuccess("Reward ad load request sent to AdsManager");
 }
@@ -113,12 +110,12 @@ void AdsLoader::LoadInterstitialAd() {
   bool loaded = m->IsInterstitialAdLoaded(), loading = m->IsInterstitialAdLoading();
   if (loaded || loading) {
     LogWarning(
-        std::format("Interstitial ad load skipped - isLoaded: {} | isLoading: {}", Flag(loaded), Flag(loading)));
+        Str("Interstitial ad load skipped - isLoaded: ", Flag(loaded), " | isLoading: ", Flag(loading)));
     LogDebug(loaded ? "Reason: Ad already loaded" : "Reason: Ad is currently loading");
     return;
   }
   LogDebug("Conditions met - Requesting interstitial ad load from AdsManager");
-  LogDebug(std::format("Before load - isLoaded: {} | isLoading: {}", Flag(loaded), Flag(loading)));
+  LogDebug(Str("Before load - isLoaded: ", Flag(loaded), " | isLoading: ", Flag(loading)));
   m->LoadInterstitialAd();
   LogSuccess("Interstitial ad load request sent to AdsManager");
 }

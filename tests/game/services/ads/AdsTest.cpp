@@ -59,10 +59,11 @@ class AdsOverlayTest : public AdsManagerTest {
     audio_->background = music;
     audio_->backgroundMusic = engine::BuiltInSounds::Get("MenuMusic");
     audio_->PlayBackgroundMusic();
-    appOpen_ = GameObject::Create("AppOpenAds")->AddComponent<AppOpenAds>();
     UseProfile(profile);
     manager_ = MakeManager();
     AdsManager::Instance = manager_;
+    // Made after the manager's ready event, which would show the first-screen app-open ad.
+    appOpen_ = GameObject::Create("AppOpenAds")->AddComponent<AppOpenAds>();
   }
 
   // A fresh engine for the next row of a table.
