@@ -1,0 +1,4 @@
+{
+  "EventName": "",
+  "ImageUrl": ""
+}
