@@ -4,9 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadHomeScreen.h"
-#include "game/scenes/boot/BootAnalytics.h"
 #include "game/scenes/boot/BootAds.h"
-#include "game/scenes/boot/BootAppOpenAds.h"
 #include "game/scenes/boot/BootAdsConfig.h"
 #include "game/scenes/boot/BootPromotion.h"
 #include "game/scenes/menu/MenuScene.h"
@@ -51,9 +49,7 @@ void RegisterGameScenes() {
     // the copies a later visit to this scene makes destroy themselves.
     BuildAudioManager();
     BuildCoinSystem();
-    BuildFirebaseInit();
     BuildAdsManager();
-    BuildAppOpenAds();
     BuildRemoteAdConfig();
     BuildPromotionBanner();
     BuildInternetManager();
