@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadHomeScreen.h"
+#include "game/scenes/boot/BootAnalytics.h"
 #include "game/scenes/boot/BootAds.h"
 #include "game/scenes/boot/BootAdsConfig.h"
 #include "game/scenes/boot/BootPromotion.h"
@@ -49,6 +50,7 @@ void RegisterGameScenes() {
     // the copies a later visit to this scene makes destroy themselves.
     BuildAudioManager();
     BuildCoinSystem();
+    BuildFirebaseInit();
     BuildAdsManager();
     BuildRemoteAdConfig();
     BuildPromotionBanner();

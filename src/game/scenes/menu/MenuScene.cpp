@@ -5,6 +5,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadingScreen.h"
 #include "game/flow/prompts/PromptPanels.h"
+#include "game/scenes/menu/MenuConsent.h"
 #include "game/scenes/menu/SettingsScreen.h"
 
 namespace game {
@@ -63,6 +64,7 @@ void BuildMenuScene() {
   BuildHome(canvas);
   BuildSettingsScreen(canvas);
   BuildPrompts(canvas);
+  BuildMenuConsent();
   // --- end of the list ---
 
   BuildLoadingScreen();

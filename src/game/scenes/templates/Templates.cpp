@@ -23,6 +23,7 @@
 #include "game/core/ui/UiAnimatedProperties.h"
 #include "game/scenes/templates/AdsTemplate.h"
 #include "game/scenes/templates/InternetPopupTemplate.h"
+#include "game/scenes/templates/NotificationUiTemplate.h"
 
 using namespace engine;
 
@@ -174,6 +175,7 @@ void RegisterBuiltInTemplates() {
   Resources::Register("CoinSystem", BuildCoinSystem);
   RegisterAdsTemplate();
   RegisterInternetPopupTemplate();
+  RegisterNotificationUiTemplate();
 }
 
 }  // namespace game

@@ -1,0 +1,13 @@
+// The built-in template "NotificationUi": the push-notification opt-in panel.
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+engine::GameObject* BuildNotificationUi();
+void RegisterNotificationUiTemplate();
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TestEngine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/economy/CoinSystem.h"
+#include "game/scenes/boot/GameScenes.h"
+#include "game/services/engagement/GdprCompliance.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/consent/Consent.h"
+
+using kestovar::CurrencyManager::CoinSystem;
+
+namespace {
+
+class FirstRun : public testing_support::EngineTest {
+ protected:
+  // Boots as the game does and waits for the menu scene to have started.
+  bool BootToMenu() {
+    consent::SetSettings({.consentRequired = true});
+    game::RegisterGameScenes();
+    engine::SceneManager::LoadScene(0);
+    return RunUntil(
+        [] {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          return engine::SceneManager::GetActiveScene().name == "UI" && consent::ConsentInformation::UpdateCount() > 0 &&
+                 GdprCompliance::CheckConsent();
+        },
+        40);
+  }
+  static bool FormOnScreen() { return engine::GameObject::Find(consent::ConsentForm::kScreenName) != nullptr; }
+};
+
+}  // namespace
+
+// The first run shows the consent form over the menu and credits the 2000 starting coins; the
+// player consents and spends. A second run on the same data folder neither asks again nor
+// credits again.
+TEST_F(FirstRun, FirstRunAsksAndCreditsOnceAndTheSecondRunDoesNeither) {
+  ASSERT_TRUE(BootToMenu());
+  ASSERT_TRUE(RunUntil([] { return FormOnScreen(); }, 5));
+  EXPECT_EQ(CoinSystem::Balance(), 2000);
+  // The app-open ad of the start may be on screen above it; the player waits it out.
+  ASSERT_TRUE(RunUntil([] { return engine::EventSystem::Press(consent::ConsentForm::kAcceptPath); }, 30));
+  RunFor(0.2);
+  EXPECT_FALSE(FormOnScreen());
+  ASSERT_TRUE(CoinSystem::Instance);
+  ASSERT_TRUE(CoinSystem::Instance->DecreaseBalance(500));
+  analytics::WaitForWorkers();
+  EXPECT_TRUE(log_->Contains("[FirebaseInit] Firebase Analytics and Messaging initialized"));
+
+  RestartEngine();
+  ASSERT_TRUE(BootToMenu());
+  RunFor(1);
+  EXPECT_FALSE(FormOnScreen());
+  EXPECT_EQ(consent::ConsentForm::ShowCount(), 0);
+  EXPECT_EQ(CoinSystem::Balance(), 1500);
+}
