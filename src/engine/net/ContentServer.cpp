@@ -14,12 +14,31 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
+#include "engine/io/Texture2D.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sample campaign's banner: drawn here rather than kept as a binary in the content folder.
+const std::string& SamplePicturePng() {
+  static const std::string png = [] {
+    const int w = 600, h = 300;
+    Texture2D t(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool stripe = (y / 20) % 2 == 0 && y > h / 2 - 40 && y < h / 2 + 40;
+        t.SetPixel(x, y, stripe ? Color32{250, 160, 30, 255}
+                                : Color32{static_cast<std::uint8_t>(20 + x * 60 / w),
+                                          static_cast<std::uint8_t>(40 + y * 80 / h), 120, 255});
+      }
+    Bytes b = t.EncodeToPNG();
+    return std::string(b.begin(), b.end());
+  }();
+  return png;
+}
 using Clock = std::chrono::steady_clock;
 
 // The cap holds on the body as the handler sees it: after chunked framing and content
@@ -184,6 +203,11 @@ bool ContentServer::Start(int port, std::string* error) {
       return;
     }
     if (!fs::is_regular_file(file, fec)) {
+      if (req.path == kSamplePicturePath) {
+        res.status = 200;
+        res.set_content(SamplePicturePng(), "image/png");
+        return;
+      }
       res.status = 404;
       return;
     }

@@ -23,6 +23,9 @@ namespace engine {
 class ContentServer {
  public:
   static constexpr const char* kPostLogName = "posts.jsonl";
+  // Answered with a PNG the server draws itself when the folder has no such file: the picture
+  // of the sample campaign in InAppMessaging.php.
+  static constexpr const char* kSamplePicturePath = "/InAppMessaging/Sample.png";
 
   explicit ContentServer(std::filesystem::path contentDir);
   ~ContentServer();  // stops

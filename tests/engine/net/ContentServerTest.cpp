@@ -374,7 +374,8 @@ TEST(ShippedServerContent, FirstDocumentsHaveTheirShapes) {
   for (const char* k : keys) EXPECT_TRUE(switches.contains(k) && switches[k].is_number_integer()) << k;
 
   auto campaigns = read("InAppMessaging.php");
-  EXPECT_TRUE(campaigns.is_array() && campaigns.empty());
+  ASSERT_TRUE(campaigns.is_array() && !campaigns.empty());
+  for (const auto& c : campaigns) EXPECT_TRUE(c.is_object() && c.value("CampaignName", "") != "") << c.dump();
 }
 
 }  // namespace

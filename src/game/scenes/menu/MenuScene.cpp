@@ -6,6 +6,8 @@
 #include "game/flow/boot/LoadingScreen.h"
 #include "game/flow/prompts/PromptPanels.h"
 #include "game/scenes/menu/MenuConsent.h"
+#include "game/scenes/menu/MenuCampaigns.h"
+#include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/SettingsScreen.h"
 
 namespace game {
@@ -63,7 +65,9 @@ void BuildMenuScene() {
   // and the mission screens join this list as they are built.
   BuildHome(canvas);
   BuildSettingsScreen(canvas);
+  BuildMenuCampaigns(canvas);
   BuildPrompts(canvas);
+  BuildMenuAdsLoader();
   BuildMenuConsent();
   // --- end of the list ---
 

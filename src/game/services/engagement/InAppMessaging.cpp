@@ -44,6 +44,14 @@ bool HasAllKeys() {
 
 }  // namespace
 
+std::string InAppMessaging::PictureUrl(const std::string& campaignImage) {
+  // The maker's server sends full addresses; a path is on the messaging server itself, which is
+  // how a list served from a folder (the local content server) names its own pictures.
+  if (!campaignImage.empty() && campaignImage.front() == '/')
+    return ServerSettings::Current().MessagingUrl(campaignImage);
+  return campaignImage;
+}
+
 std::string InAppMessaging::FolderPath() { return Application::persistentDataPath() + "/" + kFolderName; }
 
 std::optional<std::string> InAppMessaging::CachePath(const std::string& fileName) {
@@ -134,7 +142,7 @@ void InAppMessaging::OnCampaignNotFoundOnLocalStorage(Callback completion) {
 }
 
 Routine InAppMessaging::DownloadPicture(Campaign campaign, Callback completion) {
-  auto request = HttpRequest::GetTexture(campaign.CampaignImage);
+  auto request = HttpRequest::GetTexture(PictureUrl(campaign.CampaignImage));
   request->timeout = 0;
   co_await request->Send();
   if (request->result() != HttpResult::Success || !request->texture()) {

@@ -48,6 +48,9 @@ class InAppMessaging : public engine::Component {
 
   // <data folder>/InAppMessaging
   static std::string FolderPath();
+  // The address a CampaignImage is downloaded from: a path ("/...") is taken on the messaging
+  // server, anything else as it is.
+  static std::string PictureUrl(const std::string& campaignImage);
   // The cache file of a campaign name, or none when the name is empty or not a plain file name.
   static std::optional<std::string> CachePath(const std::string& fileName);
 

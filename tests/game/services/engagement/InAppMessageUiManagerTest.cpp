@@ -82,11 +82,12 @@ class InAppMessageUiManagerTest : public testing_support::EngineTest {
     return impressions_;
   }
 
-  testing_support::LoopbackServer server_;
   std::mutex mu_;
   std::vector<std::string> impressions_;
   GameObject* root_ = nullptr;
   InAppMessageUiManager* manager_ = nullptr;
+  // Last, so it stops before the state its handlers touch goes.
+  testing_support::LoopbackServer server_;
 };
 
 TEST(InAppMessageUiManagerColor, CampaignColoursFallBackWhenEmptyOrUnreadable) {

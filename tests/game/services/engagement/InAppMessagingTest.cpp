@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/io/Texture2D.h"
+#include "engine/net/ContentServer.h"
 #include "engine/net/ServerSettings.h"
 #include "game/services/engagement/InAppMessaging.h"
 
@@ -121,13 +122,14 @@ class InAppMessagingTest : public testing_support::EngineTest {
   };
   std::vector<Shown> shown_;
   Subscription sub_;
-  testing_support::LoopbackServer server_;
   std::mutex mu_;
   std::string list_ = "[]";
   int listStatus_ = 200;
   std::map<std::string, std::string> images_;
   int imageHits_ = 0;
   int listHits_ = 0;
+  // Last, so it stops before the state its handlers touch goes.
+  testing_support::LoopbackServer server_;
 };
 
 TEST_F(InAppMessagingTest, TheLastCampaignOfTheListIsShownAndItsPictureAndIdentityStored) {
@@ -277,6 +279,20 @@ TEST_F(InAppMessagingTest, AStoredNameThatIsNotAPlainFileNameDeletesNoFile) {
   ASSERT_TRUE(WaitShown()) << log_->Dump();
   EXPECT_TRUE(fs::exists(victim));
   EXPECT_EQ(StoredIdentity().name, "Fresh");
+}
+
+// The campaign list shipped for the local content server names a picture the server draws.
+TEST_F(InAppMessagingTest, TheShippedCampaignIsShownWithThePictureTheLocalServerDraws) {
+  ContentServer local(testing_support::SourceAssetsDir() / "server");
+  ASSERT_TRUE(local.Start());
+  ServerSettings::Current().messagingUrl = local.baseUrl();
+  StartMessaging();
+  ASSERT_TRUE(WaitShown()) << log_->Dump();
+  EXPECT_EQ(shown_[0].campaign.CampaignName, "TrainsimWelcome");
+  ASSERT_TRUE(shown_[0].texture);
+  EXPECT_GT(shown_[0].texture->width(), 0);
+  EXPECT_TRUE(fs::is_regular_file(Folder() / "TrainsimWelcome.png"));
+  EXPECT_EQ(listHits(), 0);  // everything came from the local server
 }
 
 }  // namespace
