@@ -87,7 +87,8 @@ std::terminate_handler g_previousTerminate = nullptr;
 
 [[noreturn]] void OnTerminate() {
   std::string what = "unknown exception";
-  if (auto e = std::current_exception()) {
+  // The handler stays installed for the process; the switch is per engine.
+  if (auto e = std::current_exception(); e && Crashlytics::ReportUncaughtExceptionsAsFatal()) {
     try {
       std::rethrow_exception(e);
     } catch (const std::exception& ex) {

@@ -85,20 +85,24 @@ TEST_F(AnalyticsSdk, FatalReportIsWrittenInTheDataFolder) {
 }
 
 // The child process is forked from this test, so it writes into this test's data folder.
-TEST_F(AnalyticsSdk, UncaughtExceptionEndsTheProcessWithAFatalReport) {
+TEST_F(AnalyticsSdk, UncaughtExceptionEndsTheProcessWithAFatalReportOnlyWhenSwitchedOn) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const auto folder = dataDir() / Crashlytics::kFolder;
-  EXPECT_DEATH(
-      {
-        Crashlytics::SetReportUncaughtExceptionsAsFatal(true);
-        std::thread([] { throw std::runtime_error("escaped"); }).join();
-      },
-      "");
-  ASSERT_TRUE(std::filesystem::exists(folder));
-  bool found = false;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (engine::ReadTextFile(entry.path())->find("escaped") != std::string::npos) found = true;
-  EXPECT_TRUE(found);
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    EXPECT_DEATH(
+        {
+          Crashlytics::SetReportUncaughtExceptionsAsFatal(true);
+          Crashlytics::SetReportUncaughtExceptionsAsFatal(on);
+          std::thread([] { throw std::runtime_error("escaped"); }).join();
+        },
+        "");
+    bool found = false;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (engine::ReadTextFile(entry.path())->find("escaped") != std::string::npos) found = true;
+    EXPECT_EQ(found, on);
+  }
 }
 
 TEST_F(AnalyticsSdk, MessagingRaisesTokenAndMessagesOffTheMainThread) {

@@ -7,6 +7,7 @@
 #include "game/scenes/boot/BootAnalytics.h"
 #include "game/scenes/boot/BootAds.h"
 #include "game/scenes/boot/BootAdsConfig.h"
+#include "game/scenes/boot/BootAppOpenAds.h"
 #include "game/scenes/boot/BootPromotion.h"
 #include "game/scenes/menu/MenuScene.h"
 #include "game/scenes/routes/RouteScenes.h"
@@ -52,6 +53,7 @@ void RegisterGameScenes() {
     BuildCoinSystem();
     BuildFirebaseInit();
     BuildAdsManager();
+    BuildAppOpenAds();
     BuildRemoteAdConfig();
     BuildPromotionBanner();
     BuildInternetManager();
