@@ -7,7 +7,6 @@
 #include "game/flow/prompts/PromptPanels.h"
 #include "game/scenes/menu/MenuConsent.h"
 #include "game/scenes/menu/MenuCampaigns.h"
-#include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/SettingsScreen.h"
 
 namespace game {
@@ -67,7 +66,6 @@ void BuildMenuScene() {
   BuildSettingsScreen(canvas);
   BuildMenuCampaigns(canvas);
   BuildPrompts(canvas);
-  BuildMenuAdsLoader();
   BuildMenuConsent();
   // --- end of the list ---
 
