@@ -10,6 +10,7 @@
 #include "game/core/economy/CoinSystem.h"
 #include "game/scenes/boot/GameScenes.h"
 #include "game/services/engagement/GdprCompliance.h"
+#include "game/services/engagement/Notification.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/consent/Consent.h"
 
@@ -59,4 +60,24 @@ TEST_F(FirstRun, FirstRunAsksAndCreditsOnceAndTheSecondRunDoesNeither) {
   EXPECT_FALSE(FormOnScreen());
   EXPECT_EQ(consent::ConsentForm::ShowCount(), 0);
   EXPECT_EQ(CoinSystem::Balance(), 1500);
+}
+
+// The shipped opt-in panel over the menu: its buttons can be pressed (nothing covers them) and
+// call what Show bound; ClosePopup takes it away again.
+TEST_F(FirstRun, ShippedNotificationPanelTakesPressesAndCloses) {
+  using kestovarstudio::Push_Notification::Ui::Notification;
+  ASSERT_TRUE(BootToMenu());
+  ASSERT_TRUE(RunUntil([] { return engine::EventSystem::Press(consent::ConsentForm::kAcceptPath); }, 30));
+  RunFor(0.2);
+  int enabled = 0, later = 0;
+  Notification::Show([&] { ++enabled; }, [&] { ++later; });
+  RunFor(0.1);
+  ASSERT_TRUE(RunUntil([] { return engine::EventSystem::Press("[Notification Ui]/Popup/Box/EnableButton"); }, 30));
+  ASSERT_TRUE(engine::EventSystem::Press("[Notification Ui]/Popup/Box/NotNowButton"));
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(later, 1);
+  Notification::ClosePopup();
+  RunFor(0.1);
+  EXPECT_FALSE(engine::EventSystem::Press("[Notification Ui]/Popup/Box/EnableButton"));
+  EXPECT_EQ(enabled, 1);
 }
