@@ -45,6 +45,10 @@ TEST_F(RewardedAdScenario, CloseButtonEndsTheAdAndTheRewardIsGrantedOnce) {
   game::RegisterGameScenes();
   engine::SceneManager::LoadScene(0);
   ASSERT_TRUE(RunUntil([] { return AdsManager::Instance && AdsManager::Instance->IsInitialize(); }, 30));
+  // The app-open ad that greets every start comes first; the player closes it.
+  ASSERT_TRUE(RunUntil([] { return GameObject::Find(kCloseButton) != nullptr; }, 10));
+  ASSERT_TRUE(engine::EventSystem::Press(kCloseButton));
+  ASSERT_TRUE(RunUntil([] { return AdsManager::Instance->hasShownAppOpenInFirstScreen(); }, 5));
   engine::SceneManager::LoadScene("UI");
   Step(2);
   ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "UI");

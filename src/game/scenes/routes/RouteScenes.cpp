@@ -1,6 +1,7 @@
 #include "game/scenes/routes/RouteScenes.h"
 
 #include "engine/core/Scene.h"
+#include "game/scenes/routes/AdSchedulingStep.h"
 #include "game/scenes/routes/CameraRigStep.h"
 #include "game/scenes/routes/PauseStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
@@ -16,6 +17,7 @@ void RegisterRouteScenes() {
   routes::RegisterRouteSounds();
   routes::RegisterCameraRigStep();
   routes::RegisterPauseStep();
+  routes::RegisterAdSchedulingStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }
