@@ -5,6 +5,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadingScreen.h"
 #include "game/flow/prompts/PromptPanels.h"
+#include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/MenuConsent.h"
 #include "game/scenes/menu/MenuCampaigns.h"
 #include "game/scenes/menu/SettingsScreen.h"
@@ -66,6 +67,7 @@ void BuildMenuScene() {
   BuildSettingsScreen(canvas);
   BuildMenuCampaigns(canvas);
   BuildPrompts(canvas);
+  BuildMenuAdsLoader();
   BuildMenuConsent();
   // --- end of the list ---
 
