@@ -16,8 +16,10 @@ void BuildMenuCampaigns(GameObject* menuCanvas) {
   GameObject* root = ui::MakeRect("InAppMessaging", menuCanvas, {.stretch = true});
   root->AddComponent<InAppMessaging>();
 
+  // The dimmed backdrop lets presses through: the banner stays up until it is closed, but the
+  // home screen's own buttons around it keep working.
   GameObject* panel =
-      ui::MakeImage("Panel", root, {.stretch = true}, {.color = {0, 0, 0, 0.6f}})->gameObject();
+      ui::MakeImage("Panel", root, {.stretch = true}, {.color = {0, 0, 0, 0.6f}, .raycastTarget = false})->gameObject();
   GameObject* content = ui::MakeRect("Content", panel, {.stretch = true});
   RawImage* banner = ui::MakeRawImage("Banner", content, {.pos = {0, 60}, .size = {1200, 600}});
   Button* primary = ui::MakeButton("PrimaryButton", content, {.pos = {0, -320}, .size = {460, 110}},
