@@ -25,6 +25,7 @@
 #include "game/driving/world/WeatherPresets.h"
 #include "game/scenes/boot/GameScenes.h"
 #include "sdk/ads/AdProfile.h"
+#include "sdk/consent/Consent.h"
 
 namespace app {
 
@@ -159,6 +160,8 @@ std::string UsageText() {
          "  --ad-profile FILE   how the stand-in ad network answers: what fills, how long\n"
          "                      loads take, how shown ads end (a JSON file; see the README)\n"
          "  --weather NAME      the weather for --route: " + WeatherList() + "\n"
+         "  --consent-required  the consent stand-in asks for consent, as in a region where the\n"
+         "                      law requires it (the form shows at the first start of the menu)\n"
          "\n"
          "SIGINT (Ctrl-C), SIGTERM and SIGHUP end a run as closing the window does: what is\n"
          "not yet saved is saved. A second signal ends it at once.\n"
@@ -201,6 +204,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.server) || cl.server.empty()) return fail("--server needs an address");
     } else if (a == "--config") {
       if (!value(cl.configFile) || cl.configFile.empty()) return fail("--config needs a file");
+    } else if (a == "--consent-required") {
+      cl.consentRequired = true;
     } else if (a == "--ad-profile") {
       if (!value(cl.adProfileFile) || cl.adProfileFile.empty()) return fail("--ad-profile needs a file");
     } else if (a == "--script") {
@@ -293,6 +298,11 @@ bool SetUpEngine(engine::Engine& eng, const CommandLine& cl, const engine::Serve
   if (!adProfile.empty() && !adnetwork::LoadAdProfileFile(adProfile, &error)) {
     std::cerr << "trainsim: " << error << "\n";
     return false;
+  }
+  if (cl.consentRequired) {
+    consent::ConsentSettings settings = consent::GetSettings();
+    settings.consentRequired = true;
+    consent::SetSettings(settings);
   }
   if (localServer) engine::Debug::Log("[Net] Local content server at " + localServer->baseUrl());
 

@@ -30,6 +30,7 @@ struct CommandLine {
   std::string configFile;      // --config FILE
   std::string scriptFile;      // --script FILE: timed input (assets/scripts/README.md)
   std::string adProfileFile;   // --ad-profile FILE: how the ad network answers (src/sdk/ads/README.md)
+  bool consentRequired = false;  // --consent-required: the consent stand-in asks, as where the law requires it
   std::string route;           // --route NAME: start this route scene directly
   std::string train;           // --train LOCO,COACH,EOG,COUNT (with --route)
   std::string weather;         // --weather NAME: a shipped weather preset (with --route)
