@@ -8,6 +8,7 @@
 #include "game/core/economy/PlayerStats.h"
 #include "game/services/ads/AdsConfig.h"
 #include "game/services/ads/AdsManager.h"
+#include "sdk/ads/AdNetwork.h"
 
 using namespace engine;
 using KestovarStudio::Ads::AdsManager;
@@ -61,9 +62,13 @@ void AppOpenAds::ShowAppOpenAdOnInit() {
       });
 }
 
+// A full-screen ad's own screen takes the focus and pauses the app on a phone; coming back from
+// it is no return from the background, or every closed app-open ad would start the next one.
+static bool LeftForAnAd() { return !adnetwork::AdNetwork::ShowingAdUnitId().empty(); }
+
 void AppOpenAds::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) {
-    inBackground_ = true;
+    if (!LeftForAnAd()) inBackground_ = true;
     return;
   }
   if (inBackground_ && !Application::isPaused()) {
@@ -74,7 +79,7 @@ void AppOpenAds::OnApplicationFocus(bool hasFocus) {
 
 void AppOpenAds::OnApplicationPause(bool paused) {
   if (paused) {
-    inBackground_ = true;
+    if (!LeftForAnAd()) inBackground_ = true;
     return;
   }
   if (inBackground_) {

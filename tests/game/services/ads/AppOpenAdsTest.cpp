@@ -111,13 +111,31 @@ TEST_F(AppOpenAdsTest, RestoreWithPauseAndFocusIsOneResume) {
   EXPECT_FALSE(log_->Contains("Show already in progress"));
 }
 
-TEST_F(AppOpenAdsTest, ResumeDuringAnAttemptIsIgnored) {
-  Build(kStayingAds);
+// The ad's screen pauses the app while it shows (as on a phone); its close is no resume.
+TEST_F(AppOpenAdsTest, ReturnFromAnAdScreenStartsNoNewAd) {
+  Build(R"({"defaults": {"countdownSeconds": 1, "closeAfterSeconds": 2, "pauseApp": true}})");
   Resume();
-  Settle(3);
+  Settle(2);
   ASSERT_TRUE(AppOpenOnScreen());
+  EXPECT_TRUE(Application::isPaused());
+  Settle(10);
+  EXPECT_FALSE(AppOpenOnScreen());
+  EXPECT_FALSE(appOpen_->isAttemptingShow);
+  EXPECT_EQ(appOpen_->showAttemptGeneration, 1);
+  // A real trip to the background afterwards still counts.
   Resume();
-  Settle(3);
+  Settle(1);
+  EXPECT_EQ(appOpen_->showAttemptGeneration, 2);
+}
+
+// The attempt is still loading its ad when the app comes back a second time.
+TEST_F(AppOpenAdsTest, ResumeDuringAnAttemptIsIgnored) {
+  Build(R"({"defaults": {"loadDelaySeconds": 5, "closeAfterSeconds": null}})");
+  Resume();
+  Settle(1);
+  ASSERT_TRUE(appOpen_->isAttemptingShow);
+  Resume();
+  Settle(1);
   EXPECT_TRUE(log_->Contains(LogLevel::Warning, "[AppOpenAds] Show already in progress, ignoring duplicate call"));
   EXPECT_EQ(appOpen_->showAttemptGeneration, 1);
   EXPECT_EQ(appOpen_->showAttemptCount, 1);
