@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticReset.h"
+#include "game/services/ads/AdsManagerDetail.h"
 #include "game/services/ads/AdsManagerText.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/BannerView.h"
@@ -331,12 +332,7 @@ void AdsManager::DestroyRewardedAd() {
 void AdsManager::AttachRewardedHandlers(const std::shared_ptr<RewardedAd>& ad) {
   engine::Ref<AdsManager> self = this;
   std::weak_ptr<RewardedAd> weak = ad;
-  ad->OnAdPaid.Add([self](AdValue v) {
-    Dispatch(self, [v](AdsManager& m) { m.LogDebug(Str("Reward Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
-  });
-  ad->OnAdImpressionRecorded.Add(
-      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Reward Ad impression recorded"); }); });
-  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Reward Ad clicked"); }); });
+  detail::AddEventLogs(*ad, "Reward Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
   ad->OnAdFullScreenContentOpened.Add(
       [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Reward Ad full screen content opened"); }); });
   ad->OnAdFullScreenContentClosed.Add([self, weak] {

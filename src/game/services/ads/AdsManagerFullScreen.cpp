@@ -1,6 +1,7 @@
 // The interstitial, app-open and resume formats of the ad manager.
 #include "engine/core/Debug.h"
 #include "game/services/ads/AdsManager.h"
+#include "game/services/ads/AdsManagerDetail.h"
 #include "game/services/ads/AdsManagerText.h"
 #include "sdk/ads/FullScreenAds.h"
 
@@ -143,13 +144,7 @@ void AdsManager::DestroyInterstitialAd() {
 void AdsManager::AttachInterstitialHandlers(const std::shared_ptr<InterstitialAd>& ad) {
   engine::Ref<AdsManager> self = this;
   std::weak_ptr<InterstitialAd> weak = ad;
-  ad->OnAdPaid.Add([self](AdValue v) {
-    Dispatch(self,
-             [v](AdsManager& m) { m.LogDebug(Str("Interstitial Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
-  });
-  ad->OnAdImpressionRecorded.Add(
-      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad impression recorded"); }); });
-  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad clicked"); }); });
+  detail::AddEventLogs(*ad, "Interstitial Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
   ad->OnAdFullScreenContentOpened.Add(
       [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("Interstitial Ad full screen content opened"); }); });
   ad->OnAdFullScreenContentClosed.Add([self, weak] {
@@ -347,12 +342,7 @@ void AdsManager::AttachAppOpenHandlers(const std::shared_ptr<AppOpenAd>& ad) {
       m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
     });
   });
-  ad->OnAdPaid.Add([self](AdValue v) {
-    Dispatch(self, [v](AdsManager& m) { m.LogDebug(Str("AppOpen Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
-  });
-  ad->OnAdImpressionRecorded.Add(
-      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Ad impression recorded"); }); });
-  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Ad clicked"); }); });
+  detail::AddEventLogs(*ad, "AppOpen Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
 }
 
 // ------------------------------------------------------------------------------------ resume ad
@@ -481,13 +471,7 @@ void AdsManager::AttachResumeHandlers(const std::shared_ptr<AppOpenAd>& ad) {
       m.LoadAppOpenResumeAd();
     });
   });
-  ad->OnAdPaid.Add([self](AdValue v) {
-    Dispatch(self,
-             [v](AdsManager& m) { m.LogDebug(Str("AppOpen Resume Ad Paid - Value: ", v.value, " ", v.currencyCode)); });
-  });
-  ad->OnAdImpressionRecorded.Add(
-      [self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Resume Ad impression recorded"); }); });
-  ad->OnAdClicked.Add([self] { Dispatch(self, [](AdsManager& m) { m.LogDebug("AppOpen Resume Ad clicked"); }); });
+  detail::AddEventLogs(*ad, "AppOpen Resume Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
 }
 
 }  // namespace KestovarStudio::Ads
