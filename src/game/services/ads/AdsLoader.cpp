@@ -35,7 +35,8 @@ void AdsLoader::LogError(std::string_view message) const {
   if (enableDetailedLogs) Debug::LogError(std::string(LOG_PREFIX) + "✗ " + std::string(message));
 }
 void AdsLoader::LogSuccess(std::string_view message) const {
-  if (enableDetailedLogs) Debug::Log("<color=green>" + std::string(LOG_PREFIX) + "✓ " + std::string(message) + "</color>");
+  if (enableDetailedLogs)
+    Debug::Log("<color=green>" + std::string(LOG_PREFIX) + "✓ " + std::string(message) + "</color>");
 }
 
 void AdsLoader::Start() { StartRoutine(Preload()); }
@@ -53,7 +54,8 @@ Routine AdsLoader::Preload() {
   float waited = 0;
   while (!ConfigReady()) {
     if (waited >= kConfigTimeOut) {
-      LogWarning(Str("Timed out after ", kConfigTimeOut, "s waiting for remote config - skipping ad preload for this session"));
+      LogWarning(Str("Timed out after ", kConfigTimeOut,
+                     "s waiting for remote config - skipping ad preload for this session"));
       co_return;
     }
     LogDebug("Waiting for AdmobRemoteController to fetch remote config...");
