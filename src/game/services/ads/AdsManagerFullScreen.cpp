@@ -10,6 +10,59 @@ namespace KestovarStudio::Ads {
 using engine::Str;
 using namespace adnetwork;
 
+namespace {
+
+// The app-open and resume formats end a show alike, each on its own slot of the manager.
+struct AppOpenSlot {
+  const char* name;
+  const char* preloadText;
+  std::shared_ptr<AppOpenAd> AdsManager::*held;
+  bool AdsManager::*loaded;
+  std::shared_ptr<FullScreenAd> AdsManager::*screen;
+  void (*reload)(AdsManager&);
+};
+
+// A shown app-open ad is spent: it is destroyed, and the slot is empty again if it still holds it.
+void ReleaseShown(AdsManager& m, const std::shared_ptr<AppOpenAd>& shown, const AppOpenSlot& slot) {
+  (m.*slot.screen).reset();
+  shown->Destroy();
+  if (m.*slot.held == shown) {
+    (m.*slot.held).reset();
+    m.*slot.loaded = false;
+  }
+}
+
+void AttachAppOpenEnds(const std::shared_ptr<AppOpenAd>& ad, const AppOpenSlot& slot, const detail::Post& post) {
+  std::weak_ptr<AppOpenAd> weak = ad;
+  ad->OnAdFullScreenContentClosed.Add([post, weak, slot] {
+    post([weak, slot](AdsManager& m) {
+      auto shown = weak.lock();
+      if (!shown || m.*slot.screen != shown) return;
+      (m.*slot.screen).reset();
+      m.LogDebug(Str(slot.name, " closed"));
+      ReleaseShown(m, shown, slot);
+      AdsManager::Callback done = std::move(m._OnAppOpenAdClose);
+      m._OnAppOpenAdClose = nullptr;
+      engine::Invoke(done);
+      m.LogDebug(slot.preloadText);
+      slot.reload(m);
+    });
+  });
+  ad->OnAdFullScreenContentFailed.Add([post, weak, slot](AdError e) {
+    post([weak, slot, e](AdsManager& m) {
+      auto shown = weak.lock();
+      m.LogError(Str(slot.name, " failed to show - Code: ", e.code, " | Message: ", e.message));
+      if (!shown || m.*slot.screen != shown) return;
+      ReleaseShown(m, shown, slot);
+      // The request ends without a callback: its caller's own time limit ends the attempt.
+      m._OnAppOpenAdClose = nullptr;
+      slot.reload(m);
+    });
+  });
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------------------------ interstitial
 
 void AdsManager::LoadInterstitialAd(Callback OnSuccess, Callback OnFailed) {
@@ -307,42 +360,12 @@ void AdsManager::DestroyAppOpenAds() {
 
 void AdsManager::AttachAppOpenHandlers(const std::shared_ptr<AppOpenAd>& ad) {
   engine::Ref<AdsManager> self = this;
-  std::weak_ptr<AppOpenAd> weak = ad;
-  ad->OnAdFullScreenContentClosed.Add([self, weak] {
-    Dispatch(self, [weak](AdsManager& m) {
-      auto shown = weak.lock();
-      if (!shown || m.screenAd_ != shown) return;
-      m.screenAd_.reset();
-      m.LogDebug("AppOpen Ad closed");
-      shown->Destroy();
-      if (m.appOpenAd == shown) {
-        m.appOpenAd.reset();
-        m.isAppOpenAdLoaded = false;
-      }
-      Callback done = std::move(m._OnAppOpenAdClose);
-      m._OnAppOpenAdClose = nullptr;
-      engine::Invoke(done);
-      m.LogDebug("Preloading next AppOpen Ad (trying HIGH first)...");
-      m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
-    });
-  });
-  ad->OnAdFullScreenContentFailed.Add([self, weak](AdError e) {
-    Dispatch(self, [weak, e](AdsManager& m) {
-      auto shown = weak.lock();
-      m.LogError(Str("AppOpen Ad failed to show - Code: ", e.code, " | Message: ", e.message));
-      if (!shown || m.screenAd_ != shown) return;
-      m.screenAd_.reset();
-      shown->Destroy();
-      if (m.appOpenAd == shown) {
-        m.appOpenAd.reset();
-        m.isAppOpenAdLoaded = false;
-      }
-      // The request ends without a callback: its caller's own time limit ends the attempt.
-      m._OnAppOpenAdClose = nullptr;
-      m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0);
-    });
-  });
-  detail::AddEventLogs(*ad, "AppOpen Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
+  const AppOpenSlot slot{"AppOpen Ad", "Preloading next AppOpen Ad (trying HIGH first)...", &AdsManager::appOpenAd,
+                         &AdsManager::isAppOpenAdLoaded, &AdsManager::screenAd_,
+                         [](AdsManager& m) { m.LoadAppOpenAdAt(AdTier::High, {}, {}, false, 0); }};
+  const detail::Post post = [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); };
+  AttachAppOpenEnds(ad, slot, post);
+  detail::AddEventLogs(*ad, "AppOpen Ad", post);
 }
 
 // ------------------------------------------------------------------------------------ resume ad
@@ -437,41 +460,12 @@ void AdsManager::DestroyAppOpenResumeAd() {
 
 void AdsManager::AttachResumeHandlers(const std::shared_ptr<AppOpenAd>& ad) {
   engine::Ref<AdsManager> self = this;
-  std::weak_ptr<AppOpenAd> weak = ad;
-  ad->OnAdFullScreenContentClosed.Add([self, weak] {
-    Dispatch(self, [weak](AdsManager& m) {
-      auto shown = weak.lock();
-      if (!shown || m.screenAd_ != shown) return;
-      m.screenAd_.reset();
-      m.LogDebug("AppOpen Resume Ad closed");
-      shown->Destroy();
-      if (m.appOpenResumeAd == shown) {
-        m.appOpenResumeAd.reset();
-        m.isAppOpenResumeAdLoaded = false;
-      }
-      Callback done = std::move(m._OnAppOpenAdClose);
-      m._OnAppOpenAdClose = nullptr;
-      engine::Invoke(done);
-      m.LogDebug("Preloading next AppOpen Resume Ad...");
-      m.LoadAppOpenResumeAd();
-    });
-  });
-  ad->OnAdFullScreenContentFailed.Add([self, weak](AdError e) {
-    Dispatch(self, [weak, e](AdsManager& m) {
-      auto shown = weak.lock();
-      m.LogError(Str("AppOpen Resume Ad failed to show - Code: ", e.code, " | Message: ", e.message));
-      if (!shown || m.screenAd_ != shown) return;
-      m.screenAd_.reset();
-      shown->Destroy();
-      if (m.appOpenResumeAd == shown) {
-        m.appOpenResumeAd.reset();
-        m.isAppOpenResumeAdLoaded = false;
-      }
-      m._OnAppOpenAdClose = nullptr;
-      m.LoadAppOpenResumeAd();
-    });
-  });
-  detail::AddEventLogs(*ad, "AppOpen Resume Ad", [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); });
+  const AppOpenSlot slot{"AppOpen Resume Ad", "Preloading next AppOpen Resume Ad...", &AdsManager::appOpenResumeAd,
+                         &AdsManager::isAppOpenResumeAdLoaded, &AdsManager::screenAd_,
+                         [](AdsManager& m) { m.LoadAppOpenResumeAd(); }};
+  const detail::Post post = [self](std::function<void(AdsManager&)> fn) { Dispatch(self, std::move(fn)); };
+  AttachAppOpenEnds(ad, slot, post);
+  detail::AddEventLogs(*ad, "AppOpen Resume Ad", post);
 }
 
 }  // namespace KestovarStudio::Ads
