@@ -61,6 +61,46 @@ void AttachAppOpenEnds(const std::shared_ptr<AppOpenAd>& ad, const AppOpenSlot& 
   });
 }
 
+using AdTier = AdsManager::AdTier;
+
+// Where one tiered format (interstitial, app-open) keeps its ad and state on the manager.
+template <class Ad>
+struct TieredSlot {
+  const char* name;
+  std::shared_ptr<Ad> AdsManager::*held;
+  bool AdsManager::*loaded;
+  bool AdsManager::*loading;
+  AdTier AdsManager::*tier;
+  engine::Clock::TimePoint AdsManager::*loadTime;
+  std::shared_ptr<FullScreenAd> AdsManager::*screen;
+  void (AdsManager::*attach)(const std::shared_ptr<Ad>&);
+  void (AdsManager::*dispatch)(std::function<void(AdsManager&)>);
+  engine::Event<>* loadComplete;
+};
+
+// A loaded ad takes the slot; only the newest request (current) owns the loading flag.
+template <class Ad>
+void TakeLoaded(AdsManager& m, const TieredSlot<Ad>& slot, const std::shared_ptr<Ad>& ad, AdTier tier, bool current,
+                const AdsManager::Callback& OnSuccess) {
+  if (current) m.*slot.loading = false;
+  // The ad held before is ours to destroy, unless it is on screen (its close destroys it).
+  auto& held = m.*slot.held;
+  if (held && held != ad && held != m.*slot.screen) held->Destroy();
+  held = ad;
+  m.*slot.loaded = true;
+  m.*slot.tier = tier;
+  m.*slot.loadTime = engine::Clock::Current().UtcNow();
+  m.LogDebug(Str("Registering ", slot.name, " event handlers"));
+  (m.*slot.attach)(ad);
+  m.LogSuccess(Str(slot.name, " (", AdsManager::ToString(tier), ") Loaded Successfully at ",
+                   text::Clock(m.*slot.loadTime)));
+  engine::Event<>* complete = slot.loadComplete;
+  (m.*slot.dispatch)([OnSuccess, complete](AdsManager&) {
+    engine::Invoke(OnSuccess);
+    complete->Invoke();
+  });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------ interstitial
@@ -120,19 +160,17 @@ void AdsManager::LoadInterstitialAdAt(AdTier tier, Callback OnSuccess, Callback 
         }
         return;
       }
-      m.isInterstitialAdLoading = false;
-      if (m.interstitialAd && m.interstitialAd != ad && m.interstitialAd != m.screenAd_) m.interstitialAd->Destroy();
-      m.interstitialAd = ad;
-      m.isInterstitialAdLoaded = true;
-      m.currentInterstitialAdTier = tier;
-      m.interstitialAdLoadTime = engine::Clock::Current().UtcNow();
-      m.LogDebug("Registering Interstitial Ad event handlers");
-      m.AttachInterstitialHandlers(ad);
-      m.LogSuccess(Str("Interstitial Ad (", T, ") Loaded Successfully at ", text::Clock(m.interstitialAdLoadTime)));
-      m.Dispatch([OnSuccess](AdsManager&) {
-        engine::Invoke(OnSuccess);
-        OnInterstitialAdLoadComplete.Invoke();
-      });
+      const TieredSlot<InterstitialAd> slot{"Interstitial Ad",
+                                            &AdsManager::interstitialAd,
+                                            &AdsManager::isInterstitialAdLoaded,
+                                            &AdsManager::isInterstitialAdLoading,
+                                            &AdsManager::currentInterstitialAdTier,
+                                            &AdsManager::interstitialAdLoadTime,
+                                            &AdsManager::screenAd_,
+                                            &AdsManager::AttachInterstitialHandlers,
+                                            &AdsManager::Dispatch,
+                                            &OnInterstitialAdLoadComplete};
+      TakeLoaded(m, slot, ad, tier, true, OnSuccess);
     });
   });
 }
@@ -287,20 +325,17 @@ void AdsManager::LoadAppOpenAdAt(AdTier tier, Callback OnSuccess, Callback OnFai
         }
         return;
       }
-      if (current) m.isAppOpenAdLoading = false;
-      // The ad held before is ours to destroy, unless it is on screen (its close destroys it).
-      if (m.appOpenAd && m.appOpenAd != ad && m.appOpenAd != m.screenAd_) m.appOpenAd->Destroy();
-      m.appOpenAd = ad;
-      m.isAppOpenAdLoaded = true;
-      m.currentAppOpenAdTier = tier;
-      m.appOpenLoadTime = engine::Clock::Current().UtcNow();
-      m.LogDebug("Registering AppOpen Ad event handlers");
-      m.AttachAppOpenHandlers(ad);
-      m.LogSuccess(Str("AppOpen Ad (", T, ") Loaded Successfully at ", text::Clock(m.appOpenLoadTime)));
-      m.Dispatch([OnSuccess](AdsManager&) {
-        engine::Invoke(OnSuccess);
-        OnAppOpenAdLoadComplete.Invoke();
-      });
+      const TieredSlot<AppOpenAd> slot{"AppOpen Ad",
+                                       &AdsManager::appOpenAd,
+                                       &AdsManager::isAppOpenAdLoaded,
+                                       &AdsManager::isAppOpenAdLoading,
+                                       &AdsManager::currentAppOpenAdTier,
+                                       &AdsManager::appOpenLoadTime,
+                                       &AdsManager::screenAd_,
+                                       &AdsManager::AttachAppOpenHandlers,
+                                       &AdsManager::Dispatch,
+                                       &OnAppOpenAdLoadComplete};
+      TakeLoaded(m, slot, ad, tier, current, OnSuccess);
     });
   });
 }
