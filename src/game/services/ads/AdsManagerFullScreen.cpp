@@ -76,6 +76,7 @@ struct TieredSlot {
   void (AdsManager::*attach)(const std::shared_ptr<Ad>&);
   void (AdsManager::*dispatch)(std::function<void(AdsManager&)>);
   engine::Event<>* loadComplete;
+  engine::Event<>* loadFailed;
 };
 
 // A loaded ad takes the slot; only the newest request (current) owns the loading flag.
@@ -99,6 +100,27 @@ void TakeLoaded(AdsManager& m, const TieredSlot<Ad>& slot, const std::shared_ptr
     engine::Invoke(OnSuccess);
     complete->Invoke();
   });
+}
+
+// A failed load on the last tier ends the request; on a higher one the next tier is tried.
+template <class Ad>
+void FailOrFallBack(AdsManager& m, const TieredSlot<Ad>& slot, AdTier tier, bool current, const std::string& code,
+                    const std::string& message, const AdsManager::Callback& OnFailed,
+                    std::function<void(AdsManager&, AdTier)> retry) {
+  m.LogError(Str(slot.name, " (", AdsManager::ToString(tier), ") Failed to load - Error Code: ", code,
+                 " | Message: ", message));
+  if (tier == AdTier::Normal) {
+    if (current) m.*slot.loading = false;
+    engine::Event<>* failed = slot.loadFailed;
+    (m.*slot.dispatch)([OnFailed, failed](AdsManager&) {
+      engine::Invoke(OnFailed);
+      failed->Invoke();
+    });
+    return;
+  }
+  const AdTier next = AdsManager::GetNextTier(tier);
+  m.LogDebug(Str("Attempting to load ", slot.name, " with ", AdsManager::ToString(next), " as fallback..."));
+  (m.*slot.dispatch)([next, retry](AdsManager& mm) { retry(mm, next); });
 }
 
 }  // namespace
@@ -141,25 +163,6 @@ void AdsManager::LoadInterstitialAdAt(AdTier tier, Callback OnSuccess, Callback 
   InterstitialAd::Load(id, AdRequest{}, [self, tier, OnSuccess, OnFailed](std::shared_ptr<InterstitialAd> ad,
                                                                           std::optional<LoadAdError> error) {
     Dispatch(self, [tier, OnSuccess, OnFailed, ad, error](AdsManager& m) {
-      const auto T = ToString(tier);
-      if (error || !ad) {
-        const std::string code = error ? std::to_string(error->code) : std::string();
-        m.LogError(Str("Interstitial Ad (", T, ") Failed to load - Error Code: ", code,
-                       " | Message: ", error ? error->message : std::string()));
-        if (tier == AdTier::Normal) {
-          m.isInterstitialAdLoading = false;
-          m.Dispatch([OnFailed](AdsManager&) {
-            engine::Invoke(OnFailed);
-            OnInterstitialAdLoadFailed.Invoke();
-          });
-        } else {
-          const AdTier next = GetNextTier(tier);
-          m.LogDebug(Str("Attempting to load Interstitial Ad with ", ToString(next), " as fallback..."));
-          m.Dispatch(
-              [next, OnSuccess, OnFailed](AdsManager& mm) { mm.LoadInterstitialAdAt(next, OnSuccess, OnFailed, true); });
-        }
-        return;
-      }
       const TieredSlot<InterstitialAd> slot{"Interstitial Ad",
                                             &AdsManager::interstitialAd,
                                             &AdsManager::isInterstitialAdLoaded,
@@ -169,7 +172,17 @@ void AdsManager::LoadInterstitialAdAt(AdTier tier, Callback OnSuccess, Callback 
                                             &AdsManager::screenAd_,
                                             &AdsManager::AttachInterstitialHandlers,
                                             &AdsManager::Dispatch,
-                                            &OnInterstitialAdLoadComplete};
+                                            &OnInterstitialAdLoadComplete,
+                                            &OnInterstitialAdLoadFailed};
+      if (error || !ad) {
+        // With no error given, the code prints empty.
+        const std::string code = error ? std::to_string(error->code) : std::string();
+        FailOrFallBack(m, slot, tier, true, code, error ? error->message : std::string(), OnFailed,
+                       [OnSuccess, OnFailed](AdsManager& mm, AdTier next) {
+                         mm.LoadInterstitialAdAt(next, OnSuccess, OnFailed, true);
+                       });
+        return;
+      }
       TakeLoaded(m, slot, ad, tier, true, OnSuccess);
     });
   });
@@ -305,26 +318,6 @@ void AdsManager::LoadAppOpenAdAt(AdTier tier, Callback OnSuccess, Callback OnFai
   AppOpenAd::Load(id, AdRequest{}, [self, tier, OnSuccess, OnFailed, generation](std::shared_ptr<AppOpenAd> ad,
                                                                                  std::optional<LoadAdError> error) {
     Dispatch(self, [tier, OnSuccess, OnFailed, ad, error, generation](AdsManager& m) {
-      const auto T = ToString(tier);
-      const bool current = generation == m.appOpenGeneration_;
-      if (error || !ad) {
-        LoadAdError e = error.value_or(LoadAdError{});
-        m.LogError(Str("AppOpen Ad (", T, ") Failed to load - Error Code: ", e.code, " | Message: ", e.message));
-        if (tier == AdTier::Normal) {
-          if (current) m.isAppOpenAdLoading = false;
-          m.Dispatch([OnFailed](AdsManager&) {
-            engine::Invoke(OnFailed);
-            OnAppOpenAdLoadFailed.Invoke();
-          });
-        } else {
-          const AdTier next = GetNextTier(tier);
-          m.LogDebug(Str("Attempting to load AppOpen Ad with ", ToString(next), " as fallback..."));
-          m.Dispatch([next, OnSuccess, OnFailed, generation](AdsManager& mm) {
-            mm.LoadAppOpenAdAt(next, OnSuccess, OnFailed, true, generation);
-          });
-        }
-        return;
-      }
       const TieredSlot<AppOpenAd> slot{"AppOpen Ad",
                                        &AdsManager::appOpenAd,
                                        &AdsManager::isAppOpenAdLoaded,
@@ -334,7 +327,17 @@ void AdsManager::LoadAppOpenAdAt(AdTier tier, Callback OnSuccess, Callback OnFai
                                        &AdsManager::screenAd_,
                                        &AdsManager::AttachAppOpenHandlers,
                                        &AdsManager::Dispatch,
-                                       &OnAppOpenAdLoadComplete};
+                                       &OnAppOpenAdLoadComplete,
+                                       &OnAppOpenAdLoadFailed};
+      const bool current = generation == m.appOpenGeneration_;
+      if (error || !ad) {
+        LoadAdError e = error.value_or(LoadAdError{});
+        FailOrFallBack(m, slot, tier, current, std::to_string(e.code), e.message, OnFailed,
+                       [OnSuccess, OnFailed, generation](AdsManager& mm, AdTier next) {
+                         mm.LoadAppOpenAdAt(next, OnSuccess, OnFailed, true, generation);
+                       });
+        return;
+      }
       TakeLoaded(m, slot, ad, tier, current, OnSuccess);
     });
   });
