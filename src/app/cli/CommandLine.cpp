@@ -24,6 +24,7 @@
 #include "game/core/ui/Toast.h"
 #include "game/driving/world/WeatherPresets.h"
 #include "game/scenes/boot/GameScenes.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdProfile.h"
 #include "sdk/consent/Consent.h"
 
@@ -380,6 +381,11 @@ RunParts PrepareRun(engine::Engine& eng, const CommandLine& cl, bool windowed, s
 // Runs the frame loop until the mode's end; the window's exit code, else kExitOk.
 int RunByMode(engine::Engine& eng, const CommandLine& cl, bool windowed, const RunParts& p) {
   if (windowed) return desktop::Run(eng, cl.seconds);
+  // A stepped run goes as fast as the CPU allows, so the ad network's reports (delivered by its
+  // own thread) would land at whatever simulated time that thread got to run: an ad could cover
+  // a script's presses on a busy machine and not on an idle one. In lockstep each report lands in
+  // the frame it falls due, and a run repeats exactly.
+  if (p.runner || cl.seconds || p.shot) adnetwork::AdNetwork::SetLockstep(true);
   if (p.runner) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's
     // quit line, after its last line, or at --seconds.

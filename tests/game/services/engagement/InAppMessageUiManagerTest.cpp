@@ -168,7 +168,9 @@ TEST_F(InAppMessageUiManagerTest, EachActionAddsItsClickHandler) {
     EXPECT_EQ(manager_->primaryButton->onClick.listenerCount(), defined ? 1 : 0);
     EXPECT_EQ(log_->Contains("Action not defined"), !defined);
     manager_->primaryButton->onClick.Invoke();
-    if (c.pressLog) EXPECT_TRUE(log_->Contains(c.pressLog));
+    if (c.pressLog) {
+      EXPECT_TRUE(log_->Contains(c.pressLog));
+    }
     EXPECT_EQ(android::AddressOpener::LastOpened(), c.opensUrl ? "https://shop.example/offer" : "");
   }
 
