@@ -31,6 +31,29 @@ void DisableAppOpen() {
   if (AppOpenAds* appOpen = AppOpenAds::Instance.get()) appOpen->canShowAppOpen = false;
 }
 
+// Both waits on a load give up alike when no ad can be had: the caller's flow goes on without one.
+struct GiveUpSteps {
+  const char* text;  // the error logged first
+  bool Ads::*showing;
+  void (Ads::*logError)(std::string_view) const;
+  void (Ads::*logDebug)(std::string_view) const;
+  void (Ads::*finish)();
+};
+
+Ads::Callback GiveUp(Ref<Ads> self, GiveUpSteps steps, Ads::Callback OnFailed) {
+  return [self, steps, OnFailed] {
+    if (!self) return;
+    Ads& a = *self;
+    (a.*steps.logError)(steps.text);
+    a.pendingOnComplete = nullptr;
+    a.pendingOnFailed = nullptr;
+    a.*steps.showing = false;
+    (a.*steps.logDebug)("Clearing pending callbacks and closing popup");
+    (a.*steps.finish)();
+    engine::Invoke(OnFailed);
+  };
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ logging
@@ -176,16 +199,7 @@ void Ads::OnRewardedAdLoadFailed() {
 void Ads::TryLoadAndShowRewardedAd(Callback OnComplete, Callback OnFailed) {
   LogDebug("TryLoadAndShowRewardedAd - Attempting to load and show rewarded ad");
   Ref<Ads> self = this;
-  auto failed = [self, OnFailed] {
-    if (!self) return;
-    self->LogError("Rewarded ad failed to load in TryLoadAndShow - Proceeding without ad");
-    self->pendingOnComplete = nullptr;
-    self->pendingOnFailed = nullptr;
-    self->isShowingAd = false;
-    self->LogDebug("Clearing pending callbacks and closing popup");
-    self->Finish();
-    engine::Invoke(OnFailed);
-  };
+  auto failed = GiveUp(self, {"Rewarded ad failed to load in TryLoadAndShow - Proceeding without ad", &Ads::isShowingAd, &Ads::LogError, &Ads::LogDebug, &Ads::Finish}, OnFailed);
   AdsManager* manager = AdsManager::Instance.get();
   if (!manager) {
     failed();
@@ -298,16 +312,7 @@ void Ads::OnInterstitialAdLoadFailed() {
 void Ads::TryLoadAndShowInterstitial(Callback OnClose, Callback OnFailed) {
   LogDebug("TryLoadAndShowInterstitial - Attempting to load and show interstitial ad");
   Ref<Ads> self = this;
-  auto failed = [self, OnFailed] {
-    if (!self) return;
-    self->LogError("Interstitial ad failed to load in TryLoadAndShow - Proceeding without ad");
-    self->pendingOnComplete = nullptr;
-    self->pendingOnFailed = nullptr;
-    self->isShowingInterstitial_ = false;
-    self->LogDebug("Clearing pending callbacks and closing popup");
-    self->Finish();
-    engine::Invoke(OnFailed);
-  };
+  auto failed = GiveUp(self, {"Interstitial ad failed to load in TryLoadAndShow - Proceeding without ad", &Ads::isShowingInterstitial_, &Ads::LogError, &Ads::LogDebug, &Ads::Finish}, OnFailed);
   AdsManager* manager = AdsManager::Instance.get();
   if (!manager) {
     failed();
