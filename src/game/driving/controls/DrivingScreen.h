@@ -5,7 +5,8 @@
 //                                 Distance, CurrentLimit
 //     "Controls"                  the driving controls, hidden until the train is ready:
 //       "PantographButton", "Flasher", "MarkerLight", "HideControls" (buttons),
-//       "Throttle" (slider 0..150, target speed), "Speed" (the speed label),
+//       "Throttle" (slider 0..150, target speed), "SpeedBacking" (the dark panel that keeps
+//       the speed readable over bright scenery), "Speed" (the speed label),
 //       "Opacity" (slider 0..1, the controls' opacity)
 //     "StartUp"                   the start-up pantograph panel, hidden until the train is
 //                                 ready: "PantographButton"

@@ -8,7 +8,9 @@ class GameObject;
 
 namespace game {
 
-// Registers "DilougeBox", "ProgressDilouge", "Message", "AudioManager" and "CoinSystem".
+// Registers "DilougeBox", "ProgressDilouge", "Message", "AudioManager" and "CoinSystem", and
+// through their own files the ad overlay "Ads", the no-internet popup "InternetUi" and the
+// notification opt-in "NotificationUi".
 void RegisterBuiltInTemplates();
 
 // The menu audio with its two sources and the built-in sounds; for the boot scene's builder.
