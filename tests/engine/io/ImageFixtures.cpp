@@ -21,7 +21,7 @@ void PngWriteBytes(png_structp png, png_bytep data, std::size_t length) {
 }
 void PngFlush(png_structp) {}
 
-bool WritePngInto(const PngSpec& spec, engine::Bytes* out) {
+bool WritePngInto(const PngLayout& layout, engine::Bytes* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -34,25 +34,25 @@ bool WritePngInto(const PngSpec& spec, engine::Bytes* out) {
     return false;
   }
   png_set_write_fn(png, out, PngWriteBytes, PngFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height), layout.bitDepth,
+               layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.paletteAlpha.empty())
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-  if (spec.grayKey) {
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+  if (!layout.paletteAlpha.empty())
+    png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
+  if (layout.grayKey) {
     png_color_16 key{};
-    key.gray = static_cast<png_uint_16>(spec.grayKeyValue);
+    key.gray = static_cast<png_uint_16>(layout.grayKeyValue);
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
   png_write_info(png, info);
   const std::size_t stride = png_get_rowbytes(png, info);
-  if (spec.rows.size() != stride * static_cast<std::size_t>(spec.height)) png_error(png, "rows do not fit the spec");
+  if (layout.rows.size() != stride * static_cast<std::size_t>(layout.height)) png_error(png, "rows do not fit the layout");
   const int passes = png_set_interlace_handling(png);
   for (int pass = 0; pass < passes; ++pass)
-    for (int y = 0; y < spec.height; ++y)
-      png_write_row(png, spec.rows.data() + stride * static_cast<std::size_t>(y));
+    for (int y = 0; y < layout.height; ++y)
+      png_write_row(png, layout.rows.data() + stride * static_cast<std::size_t>(y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -64,7 +64,7 @@ struct JpegErrors {
 };
 void JpegOnError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); }
 
-bool WriteJpegInto(const JpegSpec& spec, engine::Bytes* out) {
+bool WriteJpegInto(const JpegLayout& layout, engine::Bytes* out) {
   jpeg_compress_struct cinfo;
   JpegErrors errors;
   cinfo.err = jpeg_std_error(&errors.mgr);
@@ -78,22 +78,22 @@ bool WriteJpegInto(const JpegSpec& spec, engine::Bytes* out) {
   }
   jpeg_create_compress(&cinfo);
   jpeg_mem_dest(&cinfo, &mem, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(spec.width);
-  cinfo.image_height = static_cast<JDIMENSION>(spec.height);
-  cinfo.in_color_space = spec.input;
-  cinfo.input_components = spec.input == JCS_GRAYSCALE ? 1 : spec.input == JCS_CMYK ? 4 : 3;
+  cinfo.image_width = static_cast<JDIMENSION>(layout.width);
+  cinfo.image_height = static_cast<JDIMENSION>(layout.height);
+  cinfo.in_color_space = layout.input;
+  cinfo.input_components = layout.input == JCS_GRAYSCALE ? 1 : layout.input == JCS_CMYK ? 4 : 3;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, spec.stored);
-  jpeg_set_quality(&cinfo, spec.quality, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&cinfo);
-  const std::size_t stride = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(cinfo.input_components);
-  if (spec.samples.size() != stride * static_cast<std::size_t>(spec.height)) {
+  jpeg_set_colorspace(&cinfo, layout.stored);
+  jpeg_set_quality(&cinfo, layout.quality, TRUE);
+  if (layout.progressive) jpeg_simple_progression(&cinfo);
+  const std::size_t stride = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(cinfo.input_components);
+  if (layout.samples.size() != stride * static_cast<std::size_t>(layout.height)) {
     jpeg_destroy_compress(&cinfo);
     return false;
   }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + stride * cinfo.next_scanline);
+    JSAMPROW row = const_cast<JSAMPROW>(layout.samples.data() + stride * cinfo.next_scanline);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -112,15 +112,15 @@ void Put32(engine::Bytes& b, std::uint32_t v) {
 
 }  // namespace
 
-engine::Bytes WritePng(const PngSpec& spec) {
+engine::Bytes WritePng(const PngLayout& layout) {
   engine::Bytes out;
-  if (!WritePngInto(spec, &out)) out.clear();
+  if (!WritePngInto(layout, &out)) out.clear();
   return out;
 }
 
-engine::Bytes WriteJpeg(const JpegSpec& spec) {
+engine::Bytes WriteJpeg(const JpegLayout& layout) {
   engine::Bytes out;
-  if (!WriteJpegInto(spec, &out)) out.clear();
+  if (!WriteJpegInto(layout, &out)) out.clear();
   return out;
 }
 
@@ -145,25 +145,25 @@ const std::vector<PngCase>& PngCases() {
 }
 
 engine::Bytes MakePngCase(const PngCase& c, int w, int h, std::vector<engine::Color32>* expected) {
-  PngSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.colorType = c.colorType;
-  spec.bitDepth = c.bitDepth;
-  spec.interlaced = c.interlaced;
+  PngLayout layout;
+  layout.width = w;
+  layout.height = h;
+  layout.colorType = c.colorType;
+  layout.bitDepth = c.bitDepth;
+  layout.interlaced = c.interlaced;
   const unsigned maxLevel = (1u << c.bitDepth) - 1;
   const bool palette = c.colorType == PNG_COLOR_TYPE_PALETTE;
   const unsigned colours = palette ? std::min(maxLevel + 1, 16u) : 0;
   for (unsigned i = 0; i < colours; ++i) {
-    spec.palette.push_back(png_color{static_cast<png_byte>(i * 15), static_cast<png_byte>(255 - i * 13),
+    layout.palette.push_back(png_color{static_cast<png_byte>(i * 15), static_cast<png_byte>(255 - i * 13),
                                      static_cast<png_byte>((i * 71) % 256)});
-    if (c.transparency) spec.paletteAlpha.push_back(static_cast<std::uint8_t>(i * 16));
+    if (c.transparency) layout.paletteAlpha.push_back(static_cast<std::uint8_t>(i * 16));
   }
   // The grey key is the level of pixel (1, 0).
   const unsigned keyLevel = 1 % (maxLevel + 1);
   if (c.transparency && !palette) {
-    spec.grayKey = true;
-    spec.grayKeyValue = keyLevel;
+    layout.grayKey = true;
+    layout.grayKeyValue = keyLevel;
   }
 
   std::vector<unsigned> samples;  // at the file's depth
@@ -199,7 +199,7 @@ engine::Bytes MakePngCase(const PngCase& c, int w, int h, std::vector<engine::Co
           if (c.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             samples.push_back(sample(a));
             alpha = a;
-          } else if (spec.grayKey && level == keyLevel) {
+          } else if (layout.grayKey && level == keyLevel) {
             alpha = 0;
           }
           const auto gv = static_cast<std::uint8_t>(grey);
@@ -209,8 +209,8 @@ engine::Bytes MakePngCase(const PngCase& c, int w, int h, std::vector<engine::Co
         default: {  // palette
           const unsigned index = static_cast<unsigned>(x + 3 * y) % colours;
           samples.push_back(index);
-          const png_color& p = spec.palette[index];
-          shown = {p.red, p.green, p.blue, c.transparency ? spec.paletteAlpha[index] : std::uint8_t{255}};
+          const png_color& p = layout.palette[index];
+          shown = {p.red, p.green, p.blue, c.transparency ? layout.paletteAlpha[index] : std::uint8_t{255}};
           break;
         }
       }
@@ -225,21 +225,21 @@ engine::Bytes MakePngCase(const PngCase& c, int w, int h, std::vector<engine::Co
     for (std::size_t i = 0; i < perRow; ++i) {
       const unsigned s = samples[static_cast<std::size_t>(y) * perRow + i];
       if (c.bitDepth == 16) {
-        spec.rows.push_back(static_cast<std::uint8_t>(s >> 8));
-        spec.rows.push_back(static_cast<std::uint8_t>(s));
+        layout.rows.push_back(static_cast<std::uint8_t>(s >> 8));
+        layout.rows.push_back(static_cast<std::uint8_t>(s));
         continue;
       }
       acc = (acc << c.bitDepth) | s;
       bits += c.bitDepth;
       if (bits == 8) {
-        spec.rows.push_back(static_cast<std::uint8_t>(acc));
+        layout.rows.push_back(static_cast<std::uint8_t>(acc));
         acc = 0;
         bits = 0;
       }
     }
-    if (bits > 0) spec.rows.push_back(static_cast<std::uint8_t>(acc << (8 - bits)));
+    if (bits > 0) layout.rows.push_back(static_cast<std::uint8_t>(acc << (8 - bits)));
   }
-  return WritePng(spec);
+  return WritePng(layout);
 }
 
 const std::vector<JpegCase>& JpegCases() {
@@ -259,18 +259,18 @@ const std::vector<JpegCase>& JpegCases() {
 }
 
 engine::Bytes MakeJpegCase(const JpegCase& c, int w, int h) {
-  JpegSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.input = c.input;
-  spec.stored = c.stored;
-  spec.progressive = c.progressive;
+  JpegLayout layout;
+  layout.width = w;
+  layout.height = h;
+  layout.input = c.input;
+  layout.stored = c.stored;
+  layout.progressive = c.progressive;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const auto& px = x < w / 2 ? c.leftSamples : c.rightSamples;
-      spec.samples.insert(spec.samples.end(), px.begin(), px.end());
+      layout.samples.insert(layout.samples.end(), px.begin(), px.end());
     }
-  return WriteJpeg(spec);
+  return WriteJpeg(layout);
 }
 
 std::vector<PngChunk> SplitPng(const engine::Bytes& png) {

@@ -18,7 +18,7 @@
 
 namespace image_fixtures {
 
-struct PngSpec {
+struct PngLayout {
   int width = 0;
   int height = 0;
   int colorType = PNG_COLOR_TYPE_RGBA;
@@ -30,10 +30,10 @@ struct PngSpec {
   bool grayKey = false;                    // tRNS of a grey image: this value is transparent
   unsigned grayKeyValue = 0;
 };
-// Empty when libpng refuses the spec.
-engine::Bytes WritePng(const PngSpec& spec);
+// Empty when libpng refuses the layout.
+engine::Bytes WritePng(const PngLayout& layout);
 
-struct JpegSpec {
+struct JpegLayout {
   int width = 0;
   int height = 0;
   J_COLOR_SPACE input = JCS_RGB;    // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK (samples as stored)
@@ -42,8 +42,8 @@ struct JpegSpec {
   int quality = 95;
   std::vector<std::uint8_t> samples;  // width * height * components, top row first
 };
-// Empty when libjpeg refuses the spec.
-engine::Bytes WriteJpeg(const JpegSpec& spec);
+// Empty when libjpeg refuses the layout.
+engine::Bytes WriteJpeg(const JpegLayout& layout);
 
 // PNG layouts, each made at any size with a known picture.
 struct PngCase {

@@ -38,53 +38,53 @@ struct TrainMaterialSet {
 
 TrainMaterialSet& Set() { return Engine::Current().Service<TrainMaterialSet>(); }
 
-struct LocoSpec {
+struct LocoShape {
   LocomotiveType type;
   float length;    // buffer to buffer, metres
   bool electric;   // electric classes carry two pantographs
   Color32 livery;
 };
-const LocoSpec kLocos[] = {
+const LocoShape kLocos[] = {
     {LocomotiveType::Wap7, 20.7f, true, {38, 76, 160, 255}},  {LocomotiveType::Wap5, 18.2f, true, {170, 40, 40, 255}},
     {LocomotiveType::Wdg, 21.2f, false, {60, 90, 150, 255}},  {LocomotiveType::Wdm, 17.1f, false, {190, 60, 30, 255}},
     {LocomotiveType::Wam4, 18.8f, true, {40, 110, 170, 255}}, {LocomotiveType::Wap4, 18.8f, true, {120, 30, 30, 255}},
 };
 
-struct CoachSpec {
+struct CoachShape {
   TC::CoachType type;
   float length;
   bool passenger;  // passenger coaches have an interior and doors to look out of
   Color32 livery;
 };
-const CoachSpec kCoaches[] = {
+const CoachShape kCoaches[] = {
     {TC::CoachType::ICF, 22.3f, true, {40, 70, 140, 255}},         {TC::CoachType::LHB, 23.5f, true, {170, 30, 30, 255}},
     {TC::CoachType::Coal, 10.7f, false, {90, 60, 40, 255}},        {TC::CoachType::DOUBLE_DECKER, 23.5f, true, {200, 160, 40, 255}},
     {TC::CoachType::BCNABMB, 15.4f, false, {110, 70, 50, 255}},    {TC::CoachType::BOXCAR, 11.0f, false, {100, 60, 45, 255}},
     {TC::CoachType::OILTANKER, 12.5f, false, {30, 30, 30, 255}},   {TC::CoachType::LHB_SLP, 23.5f, true, {60, 60, 160, 255}},
 };
 
-struct EOGSpec {
+struct EOGShape {
   TC::EOGType type;
   float length;
   Color32 livery;
 };
-const EOGSpec kEOGs[] = {
+const EOGShape kEOGs[] = {
     {TC::EOGType::ICF_SLR, 22.3f, {40, 70, 140, 255}},       {TC::EOGType::LHB_EOG, 23.5f, {170, 30, 30, 255}},
     {TC::EOGType::ICF_BIHAR_SAMP, 22.3f, {200, 90, 30, 255}}, {TC::EOGType::ICF_UTKRISHT, 22.3f, {120, 40, 90, 255}},
     {TC::EOGType::CABOOSE, 9.0f, {110, 70, 50, 255}},
 };
 
-const LocoSpec* FindLoco(LocomotiveType t) {
+const LocoShape* FindLoco(LocomotiveType t) {
   for (const auto& s : kLocos)
     if (s.type == t) return &s;
   return nullptr;
 }
-const CoachSpec* FindCoach(TC::CoachType t) {
+const CoachShape* FindCoach(TC::CoachType t) {
   for (const auto& s : kCoaches)
     if (s.type == t) return &s;
   return nullptr;
 }
-const EOGSpec* FindEOG(TC::EOGType t) {
+const EOGShape* FindEOG(TC::EOGType t) {
   for (const auto& s : kEOGs)
     if (s.type == t) return &s;
   return nullptr;
@@ -164,7 +164,7 @@ void Body(GameObject* root, const std::string& mesh, std::vector<std::shared_ptr
   box->center = {0, 2.15f, 0};
 }
 
-GameObject* BuildLocomotive(const LocoSpec& desc) {
+GameObject* BuildLocomotive(const LocoShape& desc) {
   std::string model = ToString(desc.type);
   GameObject* root = GameObject::Create(model);
   root->tag = "Loco";
@@ -307,7 +307,7 @@ void RegisterTrainTemplates() {
 }
 
 std::shared_ptr<LocomotiveModel> MakeLocomotiveModel(LocomotiveType type) {
-  const LocoSpec* desc = FindLoco(type);
+  const LocoShape* desc = FindLoco(type);
   if (!desc) return nullptr;
   std::string model = ToString(type);
   auto m = std::make_shared<LocomotiveModel>();
@@ -320,7 +320,7 @@ std::shared_ptr<LocomotiveModel> MakeLocomotiveModel(LocomotiveType type) {
 }
 
 std::shared_ptr<TC::CoachModel> MakeCoachModel(TC::CoachType type) {
-  const CoachSpec* desc = FindCoach(type);
+  const CoachShape* desc = FindCoach(type);
   if (!desc) return nullptr;
   std::string model = ToString(type);
   std::string second = desc->passenger ? "Interior" : "Underframe";
@@ -334,7 +334,7 @@ std::shared_ptr<TC::CoachModel> MakeCoachModel(TC::CoachType type) {
 }
 
 std::shared_ptr<TC::CoachModel> MakeEOGModel(TC::EOGType type) {
-  const EOGSpec* desc = FindEOG(type);
+  const EOGShape* desc = FindEOG(type);
   if (!desc) return nullptr;
   std::string model = ToString(type);
   auto m = std::make_shared<TC::CoachModel>();
