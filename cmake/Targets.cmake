@@ -52,7 +52,8 @@ trainsim_module(NAME game_core_economy DIR src/game/core/economy
   DEPS game_core_ui game_services_ads)
 # The remote ad switches read the session counter: the two libraries refer to each other.
 target_link_libraries(game_services_ads PUBLIC game_core_economy)
-trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover DEPS engine_ui)
+trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover
+  DEPS engine_ui kits_tween game_core_ui game_core_audio game_core_economy game_services_ads)
 # The train's part registry holds the engine sound while the sound managers follow the train:
 # the two static libraries refer to each other, which CMake links by repeating them.
 trainsim_module(NAME game_driving_audio DIR src/game/driving/audio
@@ -76,6 +77,14 @@ trainsim_module(NAME game_services_engagement DIR src/game/services/engagement
   DEPS game_services_ads game_core_ui game_core_net game_core_files game_core_economy
        sdk_consent sdk_analytics sdk_android)
 
+# The content store: catalogues, downloads and saved content; the store screen and its scene.
+trainsim_module(NAME game_services_store DIR src/game/services/store
+  DEPS engine_io engine_net game_core_files game_core_net game_core_ui game_core_economy game_services_ads
+       game_driving_train)
+# Train selection: the locomotive, coach and end-of-train catalogues and their unlocks.
+trainsim_module(NAME game_services_selection DIR src/game/services/selection
+  DEPS game_core_files game_core_economy game_core_ui game_driving_train game_services_store)
+
 # The app shell: boot loader and loading panel, connectivity watcher, pause menu and photo mode,
 # update/review/community prompts, and the menu scene "UI" that hosts the menus.
 trainsim_module(NAME game_flow_boot DIR src/game/flow/boot
@@ -87,6 +96,16 @@ trainsim_module(NAME game_flow_pause DIR src/game/flow/pause
        game_services_ads engine_audio engine_render engine_io kits_tween)
 trainsim_module(NAME game_flow_prompts DIR src/game/flow/prompts
   DEPS game_core_ui game_core_net sdk_android)
+trainsim_module(NAME game_flow_store DIR src/game/flow/store
+  DEPS game_services_store game_services_ads game_core_ui game_core_audio game_flow_boot)
+trainsim_module(NAME game_flow_selection DIR src/game/flow/selection
+  DEPS game_services_selection game_services_store game_services_ads game_core_ui game_core_economy
+       game_flow_boot game_driving_train game_driving_custommode)
+trainsim_module(NAME game_flow_menu DIR src/game/flow/menu
+  DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_boot game_driving_train
+       game_flow_selection)
+trainsim_module(NAME game_flow_rewards DIR src/game/flow/rewards
+  DEPS game_core_ui game_core_audio game_core_economy game_services_ads)
 trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
   DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world
        game_flow_pause)
