@@ -103,14 +103,15 @@ trainsim_module(NAME game_flow_selection DIR src/game/flow/selection
        game_flow_boot game_driving_train game_driving_custommode)
 trainsim_module(NAME game_flow_menu DIR src/game/flow/menu
   DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_boot game_driving_train
-       game_flow_selection)
+       game_flow_selection sdk_analytics)
 trainsim_module(NAME game_flow_rewards DIR src/game/flow/rewards
   DEPS game_core_ui game_core_audio game_core_economy game_services_ads)
 trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
   DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world
        game_flow_pause)
 trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
-  DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts)
+  DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts
+       game_flow_menu)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
        game_services_engagement)

@@ -5,6 +5,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadingScreen.h"
 #include "game/flow/prompts/PromptPanels.h"
+#include "game/scenes/menu/HomeMenu.h"
 #include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/MenuConsent.h"
 #include "game/scenes/menu/MenuCampaigns.h"
@@ -25,21 +26,6 @@ void BuildLoadingScreen() {
   loader->LoadingScreenObject = MakeLoadingPanel(root);
   loader->canShowAds = true;
   loader->knownScenes = MenuRouteScenes();
-}
-
-// Until the home menu's screen stack exists, the way into the menus that are built: a title and
-// the settings button.
-void BuildHome(engine::GameObject* canvas) {
-  engine::GameObject* home = ui::MakeRect("Home", canvas, {.stretch = true});
-  ui::MakeLabel("Title", home, {.anchor = ui::kTop, .pos = {0, -160}, .size = {1400, 140}},
-                {.text = "trainsim", .fontSize = 96});
-  ui::MakeButton("SettingsButton", home, {.anchor = ui::kTopRight, .pos = {-120, -90}, .size = {200, 100}},
-                 {.caption = "Settings", .color = {0.2f, 0.35f, 0.55f, 1}, .fontSize = 34, .onClick = [] {
-                    // The window is built hidden, and a hidden object is found only through its parent.
-                    engine::GameObject* screen = engine::GameObject::Find("Canvas/SettingsScreen");
-                    engine::Transform* window = screen ? screen->transform()->Find("Window") : nullptr;
-                    if (window) window->gameObject()->SetActive(true);
-                  }});
 }
 
 }  // namespace
@@ -63,7 +49,7 @@ void BuildMenuScene() {
   // --- Screens and objects of the menu, one call each, in drawing order (later on top) ---
   // Each screen builds itself under the menu canvas; the home menu, the store, the selection
   // and the mission screens join this list as they are built.
-  BuildHome(canvas);
+  BuildHomeMenu(canvas);
   BuildSettingsScreen(canvas);
   BuildMenuCampaigns(canvas);
   BuildPrompts(canvas);

@@ -2,7 +2,7 @@
 // and mission screens and the settings screen, and the LoadingScreen that loads the route
 // scenes behind its loading panel. Paths scripts press or look for:
 //   Canvas                          the menu canvas every menu screen builds under
-//   Canvas/Home/SettingsButton      opens the settings screen (until the home menu's stack exists)
+//   Canvas/Home/SettingsButton      opens the settings screen (the home menu: src/game/flow/menu/README.md)
 //   Canvas/SettingsScreen/...       the settings screen (src/game/flow/settings/README.md)
 //   LoadingScreen/LoadingPanel      the loader's panel, over every menu screen while a route loads
 #pragma once
