@@ -53,7 +53,8 @@ trainsim_module(NAME game_core_economy DIR src/game/core/economy
 # The remote ad switches read the session counter: the two libraries refer to each other.
 target_link_libraries(game_services_ads PUBLIC game_core_economy)
 trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover
-  DEPS engine_ui kits_tween game_core_ui game_core_audio game_core_economy game_services_ads)
+  DEPS engine_ui kits_tween kits_railroad game_core_ui game_core_audio game_core_economy game_services_ads
+       game_driving_train game_driving_custommode)
 # The train's part registry holds the engine sound while the sound managers follow the train:
 # the two static libraries refer to each other, which CMake links by repeating them.
 trainsim_module(NAME game_driving_audio DIR src/game/driving/audio

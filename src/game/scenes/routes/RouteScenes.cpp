@@ -8,6 +8,7 @@
 #include "game/scenes/routes/RouteSounds.h"
 #include "game/scenes/routes/RouteWorld.h"
 #include "game/scenes/routes/TrainTemplates.h"
+#include "game/scenes/routes/TripEndStep.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterRouteScenes() {
   routes::RegisterCameraRigStep();
   routes::RegisterPauseStep();
   routes::RegisterAdSchedulingStep();
+  routes::RegisterTripEndStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }

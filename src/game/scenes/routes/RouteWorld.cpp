@@ -28,7 +28,6 @@
 #include "game/driving/world/LoadWeatherPreset.h"
 #include "game/driving/world/Signals.h"
 #include "game/driving/world/WeatherScene.h"
-#include "game/flow/gameover/GameOverManager.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/rain/Rain.h"
@@ -487,7 +486,6 @@ void BuildWorld(RouteSceneObjects& o) {
   if (!L.signals.empty()) {
     Transform* group = GameObject::Create("Signals")->transform();
     for (size_t i = 0; i < L.signals.size(); ++i) clearings.push_back(BuildSignal(o, i, group));
-    GameObject::Create("GameOverManager")->AddComponent<GameOverManager>();
   }
   std::vector<Component*> points;
   if (!L.trafficPoints.empty()) {

@@ -8,7 +8,6 @@
 //                           Yellow; red at start), "<name> Clear" (EnableSignal) and
 //                           "<name> Check" (SignalChecker)
 //   "TrafficPoints/<name>"  release points, stop checks and tag triggers
-//   "GameOverManager"       the trip-end panel the signal checkers report to
 //   "Sky"                   the time-of-day sky on the scene's sun, its clock (stopped)
 //   "Weather"               LoadWeatherPreset with its "Rain" and "Thunder" (both off); the
 //                           first AI train is the one a preset may keep off, and with it go
