@@ -9,6 +9,7 @@
 #include "game/scenes/boot/BootAdsConfig.h"
 #include "game/scenes/boot/BootAppOpenAds.h"
 #include "game/scenes/boot/BootPromotion.h"
+#include "game/scenes/boot/BootStore.h"
 #include "game/scenes/menu/MenuScene.h"
 #include "game/scenes/routes/RouteScenes.h"
 #include "game/scenes/templates/InternetPopupTemplate.h"
@@ -56,6 +57,7 @@ void RegisterGameScenes() {
     BuildAppOpenAds();
     BuildRemoteAdConfig();
     BuildPromotionBanner();
+    BuildGameStoreManager();
     BuildInternetManager();
     BuildBootLoader();
   });
