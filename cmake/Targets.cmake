@@ -63,7 +63,7 @@ trainsim_module(NAME game_driving_train DIR src/game/driving/train
   DEPS kits_railroad kits_tween game_core_files game_core_net game_core_ui game_core_economy game_driving_audio)
 target_link_libraries(game_driving_audio PUBLIC game_driving_train)
 trainsim_module(NAME game_driving_camera DIR src/game/driving/camera
-  DEPS game_driving_train kits_orbit_camera)
+  DEPS game_driving_train kits_orbit_camera game_driving_custommode)
 trainsim_module(NAME game_driving_world DIR src/game/driving/world
   DEPS game_driving_train kits_sky kits_rain game_core_economy game_flow_gameover)
 trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates
