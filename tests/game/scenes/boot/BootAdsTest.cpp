@@ -27,7 +27,10 @@ TEST_F(BootAdsTest, BootSceneStartsTheNetworkOnceAndBannersWaitHiddenForScreens)
   adnetwork::AdNetwork::SetLockstep(true);
   game::RegisterGameScenes();
   SceneManager::LoadScene(0);
-  Pump(2, eng());
+  // Before the menu's first screen: the boot scene holds the menu back for 1.5 s after the
+  // network is ready.
+  Pump(1, eng());
+  ASSERT_EQ(SceneManager::GetActiveScene().name, "Boot");
   ASSERT_TRUE(AdsManager::Instance);
   AdsManager* ads = AdsManager::Instance.get();
   for (AdsManager::AdTier t : {AdsManager::AdTier::High, AdsManager::AdTier::Mid, AdsManager::AdTier::Normal}) {
@@ -42,7 +45,9 @@ TEST_F(BootAdsTest, BootSceneStartsTheNetworkOnceAndBannersWaitHiddenForScreens)
   EXPECT_TRUE(ads->bannerView->IsLoaded());
   EXPECT_FALSE(ads->bannerView->IsVisible());
 
-  ads->ShowBannerAd();  // what the coin display does
+  // The menu's coin display asks for the banner once its screen is up.
+  ASSERT_TRUE(eng().RunUntil([] { return SceneManager::GetActiveScene().name == "UI"; }, 10));
+  Pump(1, eng());
   EXPECT_TRUE(ads->bannerView->IsVisible());
 
   SceneManager::LoadScene(0);
