@@ -6,6 +6,8 @@
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/net/ContentServer.h"
+#include "engine/net/ServerSettings.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/economy/CoinSystem.h"
 #include "game/scenes/boot/GameScenes.h"
@@ -20,9 +22,16 @@ namespace {
 
 class FirstRun : public testing_support::EngineTest {
  protected:
+  // The shipped content of the local server: the app's own start-up documents and the sample
+  // in-app campaign.
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    engine::ServerSettings::Current().baseUrl = server_.baseUrl();
+  }
   // Boots as the game does and waits for the menu scene to have started.
   bool BootToMenu() {
     consent::SetSettings({.consentRequired = true});
+    engine::ServerSettings::Current().baseUrl = server_.baseUrl();
     game::RegisterGameScenes();
     engine::SceneManager::LoadScene(0);
     return RunUntil(
@@ -34,13 +43,20 @@ class FirstRun : public testing_support::EngineTest {
         40);
   }
   static bool FormOnScreen() { return engine::GameObject::Find(consent::ConsentForm::kScreenName) != nullptr; }
+  static bool CampaignOnScreen() {
+    engine::GameObject* panel = engine::GameObject::Find("Canvas/InAppMessaging/Panel");
+    return panel && panel->activeInHierarchy();
+  }
+  std::filesystem::path CampaignPicture() const { return dataDir() / "InAppMessaging" / "TrainsimWelcome.png"; }
+
+  engine::ContentServer server_{testing_support::SourceAssetsDir() / "server"};
 };
 
 }  // namespace
 
-// The first run shows the consent form over the menu and credits the 2000 starting coins; the
-// player consents and spends. A second run on the same data folder neither asks again nor
-// credits again.
+// The first run shows the consent form over the menu, credits the 2000 starting coins and shows
+// the campaign panel; the player consents and spends. A second run on the same data folder
+// neither asks again nor credits again, and shows the campaign from its cached picture.
 TEST_F(FirstRun, FirstRunAsksAndCreditsOnceAndTheSecondRunDoesNeither) {
   ASSERT_TRUE(BootToMenu());
   ASSERT_TRUE(RunUntil([] { return FormOnScreen(); }, 5));
@@ -49,6 +65,9 @@ TEST_F(FirstRun, FirstRunAsksAndCreditsOnceAndTheSecondRunDoesNeither) {
   ASSERT_TRUE(RunUntil([] { return engine::EventSystem::Press(consent::ConsentForm::kAcceptPath); }, 30));
   RunFor(0.2);
   EXPECT_FALSE(FormOnScreen());
+  ASSERT_TRUE(RunUntil([] { return CampaignOnScreen(); }, 20)) << log_->Dump();
+  ASSERT_TRUE(std::filesystem::is_regular_file(CampaignPicture()));
+  const auto cachedAt = std::filesystem::last_write_time(CampaignPicture());
   ASSERT_TRUE(CoinSystem::Instance);
   ASSERT_TRUE(CoinSystem::Instance->DecreaseBalance(500));
   analytics::WaitForWorkers();
@@ -60,6 +79,8 @@ TEST_F(FirstRun, FirstRunAsksAndCreditsOnceAndTheSecondRunDoesNeither) {
   EXPECT_FALSE(FormOnScreen());
   EXPECT_EQ(consent::ConsentForm::ShowCount(), 0);
   EXPECT_EQ(CoinSystem::Balance(), 1500);
+  ASSERT_TRUE(RunUntil([] { return CampaignOnScreen(); }, 20));
+  EXPECT_EQ(std::filesystem::last_write_time(CampaignPicture()), cachedAt);  // not downloaded again
 }
 
 // The shipped opt-in panel over the menu: its buttons can be pressed (nothing covers them) and
