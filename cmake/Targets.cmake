@@ -67,7 +67,9 @@ trainsim_module(NAME game_driving_camera DIR src/game/driving/camera
 trainsim_module(NAME game_driving_world DIR src/game/driving/world
   DEPS game_driving_train kits_sky kits_rain game_core_economy game_flow_gameover)
 trainsim_module(NAME game_scenes_templates DIR src/game/scenes/templates
-  DEPS game_core_ui game_core_economy game_flow_connectivity game_services_engagement)
+  DEPS game_core_ui game_core_economy game_flow_connectivity game_services_engagement game_scenes_store)
+# The store scene: its builder, the store's card and its two popups' templates.
+trainsim_module(NAME game_scenes_store DIR src/game/scenes/store DEPS game_flow_store)
 trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
 trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode

@@ -12,6 +12,7 @@
 #include "game/scenes/boot/BootStore.h"
 #include "game/scenes/menu/MenuScene.h"
 #include "game/scenes/routes/RouteScenes.h"
+#include "game/scenes/store/StoreScene.h"
 #include "game/scenes/templates/InternetPopupTemplate.h"
 #include "game/scenes/templates/Templates.h"
 
@@ -62,6 +63,7 @@ void RegisterGameScenes() {
     BuildBootLoader();
   });
   engine::SceneManager::AddToBuild("UI", [] { BuildMenuScene(); });
+  engine::SceneManager::AddToBuild(kStoreSceneName, [] { BuildStoreScene(); });
   RegisterBuiltInTemplates();
   RegisterRouteScenes();
 }

@@ -24,6 +24,7 @@
 #include "game/scenes/templates/AdsTemplate.h"
 #include "game/scenes/templates/InternetPopupTemplate.h"
 #include "game/scenes/templates/NotificationUiTemplate.h"
+#include "game/scenes/store/StoreTemplates.h"
 
 using namespace engine;
 
@@ -176,6 +177,7 @@ void RegisterBuiltInTemplates() {
   RegisterAdsTemplate();
   RegisterInternetPopupTemplate();
   RegisterNotificationUiTemplate();
+  RegisterStoreTemplates();
 }
 
 }  // namespace game
