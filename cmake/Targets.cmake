@@ -117,7 +117,7 @@ trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
        game_flow_menu)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
-       game_services_engagement game_services_store)
+       game_services_engagement game_services_store game_services_selection)
 
 # Every game module, for the executables and the scenario tests.
 trainsim_modules_under(TRAINSIM_GAME_MODULES src/game)

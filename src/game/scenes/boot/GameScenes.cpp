@@ -9,6 +9,7 @@
 #include "game/scenes/boot/BootAdsConfig.h"
 #include "game/scenes/boot/BootAppOpenAds.h"
 #include "game/scenes/boot/BootPromotion.h"
+#include "game/scenes/boot/BootSelection.h"
 #include "game/scenes/boot/BootStore.h"
 #include "game/scenes/menu/MenuScene.h"
 #include "game/scenes/routes/RouteScenes.h"
@@ -59,6 +60,7 @@ void RegisterGameScenes() {
     BuildRemoteAdConfig();
     BuildPromotionBanner();
     BuildGameStoreManager();
+    BuildSelectionCatalogues();
     BuildInternetManager();
     BuildBootLoader();
   });
