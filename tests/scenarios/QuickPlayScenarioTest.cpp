@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestEngine.h"
+#include "app/cli/ScriptRunner.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Scene.h"
+#include "game/driving/train/TrainManager.h"
+#include "game/driving/train/TrainSelector.h"
+#include "game/scenes/boot/GameScenes.h"
+#include "kits/railroad/Locomotive.h"
+
+namespace {
+
+class QuickPlayScenario : public testing_support::EngineTest {};
+
+}  // namespace
+
+// From the boot scene the shipped script presses quick play on the home menu: after the
+// interstitial the quick-play train stands on "Ayodhya", the ride is counted, and the
+// pantograph and throttle presses drive it away. Every press landing (nothing covered, nothing
+// missing) is part of the check.
+TEST_F(QuickPlayScenario, ShippedScriptDrivesAwayFromTheHomeMenu) {
+  std::vector<std::string> errors;
+  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "quick-play.txt", &errors);
+  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
+  game::RegisterGameScenes();
+  engine::SceneManager::LoadScene(0);
+  app::ScriptRunner runner(std::move(*script));
+  bool ended = RunUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return runner.quitReached();
+      },
+      100);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(runner.failures().empty()) << (runner.failures().empty() ? "" : runner.failures()[0]);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
+  EXPECT_TRUE(log_->Contains("=== ShowInterstitialAd Called === continueBgMusic: False"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Session", 0), 1);
+  EXPECT_EQ(TrainSelector::locomotiveType, LocomotiveType::Wap7);
+  EXPECT_EQ(TrainSelector::coachLimit, 8);
+  ASSERT_TRUE(TrainManager::Instance);
+  engine::Ref<railroad::Locomotive> loco = TrainManager::Instance->Locomotive()->CurrentLocomotive();
+  ASSERT_TRUE(loco);
+  EXPECT_TRUE(loco->enginesOn);
+  EXPECT_GT(loco->speed, 5.0f);
+}
