@@ -54,11 +54,11 @@ trainsim_module(NAME game_core_economy DIR src/game/core/economy
 target_link_libraries(game_services_ads PUBLIC game_core_economy)
 trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover
   DEPS engine_ui kits_tween kits_railroad game_core_ui game_core_audio game_core_economy game_services_ads
-       game_driving_train game_driving_custommode)
+       game_driving_train game_driving_custommode game_services_store)
 # The train's part registry holds the engine sound while the sound managers follow the train:
 # the two static libraries refer to each other, which CMake links by repeating them.
 trainsim_module(NAME game_driving_audio DIR src/game/driving/audio
-  DEPS engine_audio kits_railroad game_core_files game_core_economy)
+  DEPS engine_audio kits_railroad game_core_files game_core_economy game_services_store)
 trainsim_module(NAME game_driving_train DIR src/game/driving/train
   DEPS kits_railroad kits_tween game_core_files game_core_net game_core_ui game_core_economy game_driving_audio)
 target_link_libraries(game_driving_audio PUBLIC game_driving_train)
@@ -73,7 +73,7 @@ trainsim_module(NAME game_scenes_store DIR src/game/scenes/store DEPS game_flow_
 trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
 trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode
-  DEPS game_driving_train game_driving_audio game_driving_controls)
+  DEPS game_driving_train game_driving_audio game_driving_controls game_driving_camera)
 
 # In-app campaigns, the loading promotion image, consent, analytics and push start-up.
 trainsim_module(NAME game_services_engagement DIR src/game/services/engagement
@@ -96,14 +96,14 @@ trainsim_module(NAME game_flow_connectivity DIR src/game/flow/connectivity
   DEPS game_core_ui game_core_net engine_net)
 trainsim_module(NAME game_flow_pause DIR src/game/flow/pause
   DEPS game_core_ui game_core_audio game_driving_train game_driving_camera game_driving_custommode
-       game_services_ads engine_audio engine_render engine_io kits_tween)
+       game_services_ads game_services_store engine_audio engine_render engine_io kits_tween)
 trainsim_module(NAME game_flow_prompts DIR src/game/flow/prompts
   DEPS game_core_ui game_core_net sdk_android)
 trainsim_module(NAME game_flow_store DIR src/game/flow/store
   DEPS game_services_store game_services_ads game_core_ui game_core_audio game_flow_boot)
 trainsim_module(NAME game_flow_selection DIR src/game/flow/selection
   DEPS game_services_selection game_services_store game_services_ads game_core_ui game_core_economy
-       game_flow_boot game_driving_train game_driving_custommode)
+       game_flow_boot game_driving_train game_driving_custommode sdk_analytics)
 trainsim_module(NAME game_flow_menu DIR src/game/flow/menu
   DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_boot game_driving_train
        game_flow_selection sdk_analytics)
@@ -114,7 +114,7 @@ trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
        game_flow_pause)
 trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
   DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts
-       game_flow_menu)
+       game_flow_menu game_flow_selection game_driving_world)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
        game_services_engagement game_services_store game_services_selection)

@@ -10,6 +10,7 @@
 #include "game/core/ui/UsefulApi.h"
 #include "game/driving/custommode/customModeModules.h"
 #include "game/services/ads/Ads.h"
+#include "game/services/store/GameStoreManager.h"
 
 using namespace engine;
 using kestovar::CurrencyManager::CoinSystem;
@@ -27,6 +28,12 @@ void SetActive(const Ref<GameObject>& go, bool on) {
 
 void SetInteractable(const Ref<Button>& b, bool on) {
   if (b) b->interactable = on;
+}
+
+// A livery picked in the store is for the drive it was picked for.
+void ClearStoreSelection() {
+  GameStoreManager::hasStoreLocomotiveSelected = false;
+  GameStoreManager::hasStoreWagonSelected = false;
 }
 }  // namespace
 
@@ -118,6 +125,7 @@ void GameOverManager::DoubleReward() {
 void GameOverManager::MainMenuExit() {
   if (!Latch()) return;
   customModeModules::clearWegons();
+  ClearStoreSelection();
   Ref<GameOverManager> self(this);
   auto done = [self] {
     if (self) self->OnComplete();
@@ -139,7 +147,8 @@ void GameOverManager::OnRewradComplete() {
   auto credit = [self, doubled] {
     if (!self) return;
     customModeModules::clearWegons();
-      self->LeaveToMenus(doubled);
+    ClearStoreSelection();
+    self->LeaveToMenus(doubled);
   };
   if (displayCoin) {
     AnimationUtils::TmpTextCounterAnimation(displayCoin.get(), coin, doubled, tween::Ease::OutExpo, kCountTime, credit,

@@ -11,6 +11,7 @@
 #include "game/driving/custommode/customModeModules.h"
 #include "game/services/ads/Ads.h"
 #include "game/services/ads/AdsConfig.h"
+#include "game/services/store/GameStoreManager.h"
 #include "kits/tween/Tween.h"
 
 using namespace engine;
@@ -96,6 +97,9 @@ void PauseMenu::OnComplete() {
   if (exitStarted_) return;  // the ad overlay reports the end of its flow once, but be sure
   exitStarted_ = true;
   customModeModules::clearWegons();
+  // A livery picked in the store is for the drive it was picked for.
+  GameStoreManager::hasStoreLocomotiveSelected = false;
+  GameStoreManager::hasStoreWagonSelected = false;
   customModeModules::pantographState = decltype(customModeModules::pantographState)::NotConnected;
   StartRoutine(kestovarstudio::Utils::UsefullAPI::UsefulApi::LoadMainMenu());
 }

@@ -15,6 +15,7 @@
 #include "game/flow/gameover/GameFinish.h"
 #include "game/flow/gameover/GameOverManager.h"
 #include "game/flow/gameover/TripEndScreen.h"
+#include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
 
 using namespace engine;
@@ -86,6 +87,7 @@ TEST_F(TripEndPanel, MainMenuButtonAppearsLateAlsoWhilePaused) {
 }
 
 TEST_F(TripEndPanel, MainMenuCreditsThePlainRewardOnceAndLoadsTheMenus) {
+  GameStoreManager::hasStoreLocomotiveSelected = GameStoreManager::hasStoreWagonSelected = true;
   ShowSuccess();
   const int reward = panel_->coin;
   RunFor(4);
@@ -96,6 +98,9 @@ TEST_F(TripEndPanel, MainMenuCreditsThePlainRewardOnceAndLoadsTheMenus) {
   RunFor(1);
   EXPECT_EQ(Coins(), 100 + reward);
   EXPECT_EQ(bootLoads_, 1);
+  // The store's pick was for this drive only.
+  EXPECT_FALSE(GameStoreManager::hasStoreLocomotiveSelected);
+  EXPECT_FALSE(GameStoreManager::hasStoreWagonSelected);
 }
 
 TEST_F(TripEndPanel, DoublingCreditsTwiceTheRewardOnlyEvenWhenMainMenuIsPressedDuringTheCount) {
