@@ -13,3 +13,4 @@ trainsim_bench(NAME bench_http SOURCES bench/bench_http.cpp DEPS engine_net test
 trainsim_bench(NAME bench_ui SOURCES bench/bench_ui.cpp DEPS kits_tween test_support)
 trainsim_bench(NAME bench_audio SOURCES bench/bench_audio.cpp DEPS engine_audio test_support)
 trainsim_bench(NAME bench_desktop SOURCES bench/bench_desktop.cpp DEPS app_desktop test_support)
+trainsim_bench(NAME bench_store SOURCES bench/bench_store.cpp DEPS game_services_store test_support)

@@ -155,6 +155,13 @@ bool GameStore::BuildModelData() {
 
 // --- catalogue ---
 
+std::vector<GameStore::Store> GameStore::ParseCatalogue(const std::string& text, const std::string& source) {
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  return ReadRecordList<Store>(doc, [&source](const SkippedRecord& s) {
+    Debug::LogWarning("Store catalogue: skipped " + DescribeSkippedRecord(s, source));
+  });
+}
+
 Routine GameStore::FetchGameData(std::string url, Callback OnSuccess, Callback OnFailed, std::int32_t timeOut) {
   if (ProgressDilouge* progress = Popup<ProgressDilouge>::Setup()) progress->Show(kLoadingText);
   co_await WaitForSeconds{0.1f};
@@ -170,10 +177,7 @@ Routine GameStore::FetchGameData(std::string url, Callback OnSuccess, Callback O
   request.reset();
   std::vector<Store> records;
   try {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    records = ReadRecordList<Store>(doc, [&url](const SkippedRecord& s) {
-      Debug::LogWarning("Store catalogue: skipped " + DescribeSkippedRecord(s, url));
-    });
+    records = ParseCatalogue(text, url);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Failed to parse store JSON: ") + e.what());
     Call(OnFailed, "Store catalogue failure handler failed: ");

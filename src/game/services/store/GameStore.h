@@ -77,6 +77,11 @@ class GameStore : public engine::Component {
                                     std::function<void(NamedAssets<T>, std::optional<U>)> OnSuccess,
                                     Callback OnFailed, std::string configFileName);
 
+  // The records of a catalogue text (a JSON array of Store), in order; an element that does not
+  // read as a record is left out with a warning naming `source`. Throws the reader's exception
+  // when the text is not JSON or not an array.
+  static std::vector<Store> ParseCatalogue(const std::string& text, const std::string& source);
+
   // The device facts the download log sends.
   static std::string DeviceModel();
   static std::string OperatingSystemDescription();
