@@ -27,7 +27,7 @@ const Color kMuted{0.7f, 0.74f, 0.8f, 1};
 
 // A screen of the store: fills the area below the top bar, faded by its canvas group.
 CanvasGroup* MakeScreen(const std::string& name, GameObject* canvas, bool shown) {
-  GameObject* screen = ui::MakeRect(name, canvas, {.anchor = {0.5f, 0.5f}, .pos = {0, -60}, .size = {1920, 960}});
+  GameObject* screen = ui::MakeRect(name, canvas, {.anchor = {0.5f, 0.5f}, .pos = {0, -90}, .size = {1920, 900}});
   auto* group = screen->AddComponent<CanvasGroup>();
   group->alpha = shown ? 1 : 0;
   screen->SetActive(shown);
@@ -127,12 +127,13 @@ void BuildStoreScene() {
   auto* store = storeObject->AddComponent<GameStoreUi>();
   store->prefab = Prefab("DLCCard", BuildStoreCard);
 
-  GameObject* top = ui::MakeRect("TopBar", canvas, {.anchor = ui::kTop, .pivot = ui::kTop, .size = {1920, 120}});
-  ui::MakeButton("BackButton", top, {.anchor = ui::kLeft, .pos = {110, 0}, .size = {180, 90}},
+  // On the right: the banner the menu shows stays up in the store, at the top-left corner.
+  GameObject* top = ui::MakeRect("TopBar", canvas, {.anchor = ui::kTop, .pivot = ui::kTop, .size = {1920, 150}});
+  ui::MakeButton("BackButton", top, {.anchor = ui::kRight, .pos = {-110, 0}, .size = {180, 90}},
                  {.caption = "Back", .color = kSecondary, .fontSize = 34, .onClick = ui::Call(store, &GameStoreUi::Back)});
-  store->backButtonText = ui::MakeLabel("Title", top, {.anchor = ui::kLeft, .pivot = ui::kLeft, .pos = {230, 0},
-                                                       .size = {1200, 90}},
-                                        {.text = "DLC Home", .fontSize = 46, .alignment = TextAnchor::MiddleLeft});
+  store->backButtonText = ui::MakeLabel("Title", top, {.anchor = ui::kRight, .pivot = ui::kRight, .pos = {-230, 0},
+                                                       .size = {700, 90}},
+                                        {.text = "DLC Home", .fontSize = 46, .alignment = TextAnchor::MiddleRight});
 
   BuildHomeScreen(canvas, store);
   BuildSelectionScreen(canvas, store);
