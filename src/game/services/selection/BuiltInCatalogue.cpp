@@ -120,13 +120,13 @@ std::shared_ptr<const TrainTexture> Livery(const std::string& model, Color32 bod
   return set;
 }
 
-std::shared_ptr<const AssetBundleModel> BasePack(const std::string& bundleName,
+// The packs are written into the bundle folder at start; the address is where one is fetched
+// from when that write failed: the server's base pack of the same kind and format.
+std::shared_ptr<const AssetBundleModel> BasePack(const std::string& bundleName, const char* serverPath,
                                                  kestovarstudio::GameStoreModel::StoreType kind) {
   auto pack = std::make_shared<AssetBundleModel>();
   pack->bundleName = bundleName;
-  // The packs are written into the bundle folder at start; the address is where a missing one
-  // would be fetched from.
-  pack->bundleUrl = engine::ServerSettings::Current().Url("/KVR/KestovarBundle/" + bundleName);
+  pack->bundleUrl = engine::ServerSettings::Current().Url(serverPath);
   pack->storeType = kind;
   return pack;
 }
@@ -187,7 +187,7 @@ std::vector<std::shared_ptr<LocomotiveBaseHorn>> BuiltInBaseHorns() {
     if (!name) continue;
     auto horn = std::make_shared<LocomotiveBaseHorn>();
     horn->locomotiveType = type;
-    horn->bundleModel = BasePack(*name, StoreType::Horn);
+    horn->bundleModel = BasePack(*name, "/KVR/Store/Bundles/base-horn", StoreType::Horn);
     out.push_back(std::move(horn));
   }
   return out;
@@ -202,7 +202,7 @@ std::vector<std::shared_ptr<CoachBaseTrackSound>> BuiltInBaseTrackSounds() {
     if (!name) continue;
     auto sound = std::make_shared<CoachBaseTrackSound>();
     sound->coachType = type;
-    sound->bundleModel = BasePack(*name, StoreType::TrackSound);
+    sound->bundleModel = BasePack(*name, "/KVR/Store/Bundles/base-track-sound", StoreType::TrackSound);
     out.push_back(std::move(sound));
   }
   return out;
