@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/driving/train/TrainTypes.h"
+#include "game/services/selection/SelectionNames.h"
 
 namespace engine {
 class GameObject;
@@ -18,9 +19,9 @@ struct TrainData {
   std::string trainName;
   std::string sceneName;
   LocomotiveType locomotiveType = LocomotiveType::Wap7;
-  int locomotiveNames = 0;  // a locomotive catalogue key
+  LocomotiveNames locomotiveNames = LocomotiveNames::DLC;
   CoachType coachType = CoachType::ICF;
-  int coachNames = 0;  // a coach catalogue key
+  CoachNames coachNames = CoachNames::DLC;
 };
 
 class CareerMode : public engine::Component {
@@ -29,6 +30,8 @@ class CareerMode : public engine::Component {
   engine::Ref<engine::GameObject> careerModeItemA;  // the first card's detail panel
   engine::Ref<engine::GameObject> careerModeItemB;  // the second card's detail panel
   std::vector<TrainData> trainList;                 // not read
+  std::vector<LocomotiveNames> _AvailableLoco;      // never filled
+  std::vector<CoachNames> _AvailableCoach;          // never filled
 
   // Flip their card's detail panel.
   void OpenAyodhya();
@@ -39,4 +42,7 @@ class CareerMode : public engine::Component {
   // Chooses the career's train and starts the ride on RouteName; neither stops the menu music
   // nor counts the ride.
   void LoadLevel(std::string RouteName);
+  // One of the available names other than DLC, drawn uniformly; DLC when there is none.
+  LocomotiveNames GetRandomLocomotive() const;
+  CoachNames GetRandomCoach() const;
 };

@@ -8,6 +8,7 @@
 #include "game/scenes/menu/HomeMenu.h"
 #include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/MenuConsent.h"
+#include "game/scenes/menu/SelectionScreen.h"
 #include "game/scenes/menu/MenuCampaigns.h"
 #include "game/scenes/menu/SettingsScreen.h"
 
@@ -50,6 +51,7 @@ void BuildMenuScene() {
   // Each screen builds itself under the menu canvas; the home menu, the store, the selection
   // and the mission screens join this list as they are built.
   BuildHomeMenu(canvas);
+  BuildSelectionScreen(canvas);
   BuildSettingsScreen(canvas);
   BuildMenuCampaigns(canvas);
   BuildPrompts(canvas);
