@@ -34,6 +34,15 @@ std::filesystem::path SourceAssetsDir() {
   return std::filesystem::current_path() / "assets";
 }
 
+std::filesystem::path StoreContentDir() {
+  if (const char* b = std::getenv("TRAINSIM_BINARY_DIR")) return std::filesystem::path(b) / "content";
+#ifdef TRAINSIM_STORE_CONTENT_DIR
+  return TRAINSIM_STORE_CONTENT_DIR;
+#else
+  return std::filesystem::current_path() / "content";
+#endif
+}
+
 engine::EngineOptions HeadlessOptions(const std::filesystem::path& dataDir) {
   engine::EngineOptions o;
   o.dataDir = dataDir;

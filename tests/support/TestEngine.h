@@ -26,6 +26,9 @@ class TempDir {
 
 // The shipped assets folder of this checkout (for tests that read route layouts etc.).
 std::filesystem::path SourceAssetsDir();
+// The sample store content this build made (cmake/Content.cmake), which the game's local
+// content server serves beside SourceAssetsDir() / "server".
+std::filesystem::path StoreContentDir();
 
 // A headless engine on `dataDir` with this checkout's assets and seed 42, echoing its log to
 // the console only when TRAINSIM_TEST_LOG is set (the tests' and benchmarks' engine).

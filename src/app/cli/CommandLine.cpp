@@ -44,10 +44,21 @@ bool ParseInt(const std::string& s, T& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// The sample store the build made (cmake/Content.cmake), served beside assets/server.
+std::filesystem::path StoreContentDir() {
+#ifdef TRAINSIM_STORE_CONTENT_DIR
+  return TRAINSIM_STORE_CONTENT_DIR;
+#else
+  return {};
+#endif
+}
+
 // `trainsim serve`: the local content server alone, until SIGINT or SIGTERM.
 int RunServe(const CommandLine& cl) {
   std::filesystem::path assets = cl.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(cl.assetsDir);
   std::filesystem::path content = cl.contentDir.empty() ? assets / "server" : std::filesystem::path(cl.contentDir);
+  std::vector<std::filesystem::path> folders = {content};
+  if (cl.contentDir.empty() && !StoreContentDir().empty()) folders.push_back(StoreContentDir());
   // Blocked before the server's threads start, so that only sigwait below receives them.
   sigset_t stop;
   sigemptyset(&stop);
@@ -55,7 +66,7 @@ int RunServe(const CommandLine& cl) {
   sigaddset(&stop, SIGTERM);
   sigaddset(&stop, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-  engine::ContentServer server(content);
+  engine::ContentServer server(folders);
   std::string error;
   if (!server.Start(cl.port, &error)) {
     std::cerr << "trainsim serve: " << error << "\n";
@@ -455,7 +466,8 @@ int RunTrainsim(const std::vector<std::string>& args) {
   // declared before the engine so that it outlives the engine's connections.
   engine::ServerSettings servers;
   std::unique_ptr<engine::ContentServer> localServer;
-  if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server"}, servers, localServer, &error)) {
+  if (!engine::ChooseServers({cl.configFile, cl.server, options.assetsDir / "server", StoreContentDir()}, servers,
+                             localServer, &error)) {
     std::cerr << "trainsim: " << error << "\n";
     return kExitRefused;
   }

@@ -4,17 +4,22 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
 #include "engine/io/Texture2D.h"
+#include "engine/net/ServerSettings.h"
 
 namespace engine {
 
@@ -122,6 +127,128 @@ bool IsUnder(const fs::path& root, const fs::path& p) {
   }
   return true;
 }
+
+constexpr const char* kPromotedLiveriesPath = "/KVR/FetchSpecificDlc.php";
+constexpr const char* kImpressionsPath = "/InAppMessagingImpressions.php";
+
+bool IsDocument(const fs::path& p) { return std::string(ContentType(p)) == "application/json"; }
+
+std::string FillBaseUrl(std::string text, const std::string& base) {
+  const std::string key = ContentServer::kBaseUrlPlaceholder;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + base.size()))
+    text.replace(at, key.size(), base);
+  return text;
+}
+
+void AnswerJson(httplib::Response& res, int status, const nlohmann::ordered_json& body) {
+  res.status = status;
+  res.set_content(body.dump(2) + "\n", "application/json");
+}
+
+// A member by name without regard to case, as the game's record reader matches them.
+const nlohmann::ordered_json* MemberNoCase(const nlohmann::ordered_json& o, const std::string& name) {
+  if (!o.is_object()) return nullptr;
+  for (auto it = o.begin(); it != o.end(); ++it)
+    if (it.key().size() == name.size() &&
+        std::equal(name.begin(), name.end(), it.key().begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+      return &it.value();
+  return nullptr;
+}
+
+// A decimal 32-bit id, sign allowed; nothing else.
+std::optional<std::int32_t> ParseId(const std::string& text) {
+  std::int32_t v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// The record of `id` in the catalogue at `path`, with the answer's four members, or why not.
+std::optional<nlohmann::ordered_json> Livery(const std::vector<fs::path>& roots, const char* path, std::int32_t id,
+                                             std::string* why) {
+  for (const auto& root : roots) {
+    fs::path file = ContentServer::Resolve(root, path);
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec)) continue;
+    nlohmann::ordered_json list;
+    try {
+      auto text = ReadTextFile(file);
+      if (text) list = nlohmann::ordered_json::parse(*text);
+    } catch (const std::exception& e) {
+      *why = Str(path, " is not JSON: ", e.what());
+      return std::nullopt;
+    }
+    if (!list.is_array()) {
+      *why = Str(path, " is not a list");
+      return std::nullopt;
+    }
+    for (const auto& r : list) {
+      const auto* rid = MemberNoCase(r, "id");
+      if (!rid || !rid->is_number_integer() || rid->get<std::int64_t>() != id) continue;
+      nlohmann::ordered_json out = nlohmann::ordered_json::object();
+      for (const char* m : {"title", "thumbnailUrl", "bundleUrl"}) {
+        const auto* v = MemberNoCase(r, m);
+        out[m] = v && v->is_string() ? v->get<std::string>() : std::string();
+      }
+      const auto* index = MemberNoCase(r, "TrainIndex");
+      out["TrainIndex"] = !index ? std::string("0") : index->is_string() ? index->get<std::string>() : index->dump();
+      return out;
+    }
+    *why = Str("no record with id ", id, " in ", path);
+    return std::nullopt;
+  }
+  *why = Str("no catalogue ", path);
+  return std::nullopt;
+}
+
+void AnswerPromotedLiveries(const std::vector<fs::path>& roots, const std::string& base, const httplib::Request& req,
+                            httplib::Response& res) {
+  const std::string type = req.get_param_value("type");
+  const bool loco = type == "both" || type == "locomotive", coach = type == "both" || type == "coach";
+  if (!loco && !coach) {
+    AnswerJson(res, 400, {{"error", "type must be both, locomotive or coach"}});
+    return;
+  }
+  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+  for (auto [wanted, param, path, member] : {std::tuple{loco, "loco_id", "/KVR/LocomotiveApi.php", "locomotive"},
+                                             std::tuple{coach, "coach_id", "/KVR/CoachApi.php", "coach"}}) {
+    if (!wanted) continue;
+    auto id = ParseId(req.get_param_value(param));
+    if (!id) {
+      AnswerJson(res, 400, {{"error", Str(param, " must be a number")}});
+      return;
+    }
+    std::string why;
+    auto livery = Livery(roots, path, *id, &why);
+    if (!livery) {
+      Debug::LogWarning(Str("[ContentServer] ", kPromotedLiveriesPath, ": ", why));
+      AnswerJson(res, 404, {{"error", why}});
+      return;
+    }
+    answer[member] = std::move(*livery);
+  }
+  res.status = 200;
+  res.set_content(FillBaseUrl(answer.dump(2) + "\n", base), "application/json");
+}
+
+// Counts one impression of an in-app campaign: a line in the POST log, so it can be read back.
+void AnswerImpression(const fs::path& root, const httplib::Request& req, httplib::Response& res) {
+  nlohmann::ordered_json line;
+  line["time"] = UtcNowText();
+  line["path"] = req.path;
+  nlohmann::ordered_json query = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : req.params) query[k] = v;
+  line["query"] = std::move(query);
+  std::string error;
+  const fs::path logFile = root / ContentServer::kPostLogName;
+  if (!AppendLine(logFile, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), &error)) {
+    Debug::LogError(Str("[ContentServer] Cannot write ", logFile.string(), ": ", error));
+    AnswerJson(res, 500, {{"status", "error"}});
+    return;
+  }
+  AnswerJson(res, 200, {{"status", "ok"}});
+}
 }  // namespace
 
 struct ContentServer::Impl {
@@ -130,7 +257,11 @@ struct ContentServer::Impl {
   int port = 0;
 };
 
-ContentServer::ContentServer(fs::path contentDir) : root_(std::move(contentDir)) {}
+ContentServer::ContentServer(fs::path contentDir) : roots_{std::move(contentDir)} {}
+
+ContentServer::ContentServer(std::vector<fs::path> contentDirs) : roots_(std::move(contentDirs)) {
+  if (roots_.empty()) roots_.emplace_back();
+}
 
 ContentServer::~ContentServer() { Stop(); }
 
@@ -168,10 +299,13 @@ bool ContentServer::Start(int port, std::string* error) {
   };
   if (impl_) return fail("already running");
   std::error_code ec;
-  if (!fs::is_directory(root_, ec)) return fail("content folder not found: " + root_.string());
+  if (!fs::is_directory(roots_.front(), ec)) return fail("content folder not found: " + roots_.front().string());
   auto impl = std::make_unique<Impl>();
   Impl* self = impl.get();
-  fs::path root = root_;
+  const fs::path root = roots_.front();
+  std::vector<fs::path> roots = {root};
+  for (std::size_t i = 1; i < roots_.size(); ++i)
+    if (fs::is_directory(roots_[i], ec)) roots.push_back(roots_[i]);
   impl->server.set_payload_max_length(kMaxPostBytes);
   impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   impl->server.set_read_timeout(kSilentSeconds, 0);
@@ -187,7 +321,7 @@ bool ContentServer::Start(int port, std::string* error) {
   // A connection that sends nothing holds a worker; keep that short so stopping is quick.
   impl->server.set_keep_alive_timeout(1);
 
-  impl->server.Get(".*", [root](const httplib::Request& req, httplib::Response& res) {
+  impl->server.Get(".*", [roots, self](const httplib::Request& req, httplib::Response& res) {
     // The base address answers, as the maker's server's home page does: it is the default
     // reachability probe, so a game on this server counts as online.
     if (req.path == "/") {
@@ -195,14 +329,28 @@ bool ContentServer::Start(int port, std::string* error) {
       res.set_content("trainsim content server\n", "text/plain");
       return;
     }
-    fs::path file = Resolve(root, req.path);
-    std::error_code fec;
-    if (file.empty()) {
-      Debug::LogWarning(Str("[ContentServer] Refused path ", req.path));
-      res.status = 404;
+    const std::string base = "http://127.0.0.1:" + std::to_string(self->port);
+    if (req.path == kPromotedLiveriesPath) {
+      AnswerPromotedLiveries(roots, base, req, res);
       return;
     }
-    if (!fs::is_regular_file(file, fec)) {
+    if (req.path == kImpressionsPath) {
+      AnswerImpression(roots.front(), req, res);
+      return;
+    }
+    fs::path file;
+    for (const auto& root : roots) {
+      file = Resolve(root, req.path);
+      if (file.empty()) {
+        Debug::LogWarning(Str("[ContentServer] Refused path ", req.path));
+        res.status = 404;
+        return;
+      }
+      std::error_code fec;
+      if (fs::is_regular_file(file, fec)) break;
+      file.clear();
+    }
+    if (file.empty()) {
       if (req.path == kSamplePicturePath) {
         res.status = 200;
         res.set_content(SamplePicturePng(), "image/png");
@@ -211,9 +359,20 @@ bool ContentServer::Start(int port, std::string* error) {
       res.status = 404;
       return;
     }
+    std::error_code fec;
     auto size = fs::file_size(file, fec);
     if (fec) {
       res.status = 404;
+      return;
+    }
+    if (IsDocument(file) && size <= ServerSettings::kDefaultMaxDocumentBytes) {
+      auto text = ReadTextFile(file);
+      if (!text) {
+        res.status = 404;
+        return;
+      }
+      res.status = 200;
+      res.set_content(FillBaseUrl(std::move(*text), base), ContentType(file));
       return;
     }
     auto in = std::make_shared<std::ifstream>(file, std::ios::binary);

@@ -28,7 +28,9 @@ bool ChooseServers(const ServerChoice& choice, ServerSettings& out, std::unique_
   if (!choice.configFile.empty() && !s.LoadConfigFile(choice.configFile, error)) return false;
   if (!choice.serverUrl.empty() && !s.SetBaseUrl(choice.serverUrl, error)) return false;
   if (s.baseUrl.empty()) {
-    auto server = std::make_unique<ContentServer>(choice.localContent);
+    std::vector<std::filesystem::path> folders = {choice.localContent};
+    if (!choice.storeContent.empty()) folders.push_back(choice.storeContent);
+    auto server = std::make_unique<ContentServer>(std::move(folders));
     std::string why;
     if (!server->Start(0, &why)) {
       if (error) *error = "cannot start the local content server: " + why;

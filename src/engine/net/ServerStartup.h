@@ -16,6 +16,7 @@ struct ServerChoice {
   std::filesystem::path configFile;    // empty: none
   std::string serverUrl;               // --server; overrides the config file's "server"
   std::filesystem::path localContent;  // served when no server is named (assets/server)
+  std::filesystem::path storeContent;  // served beside it: the generated sample store (empty: none)
 };
 
 // Fills `out` and, when no server is named, starts `local`. Runs before the engine exists.

@@ -1,0 +1,114 @@
+#include "app/contentgen/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace contentgen {
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kRate); }
+
+void Put16(engine::Bytes& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(engine::Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+}
+void PutTag(engine::Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+// Fixed seed, so every build makes the same bytes.
+struct Noise {
+  unsigned state = 12345;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>((state >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+  }
+};
+}  // namespace
+
+std::vector<float> HornPart(const HornSpec& spec, const std::string& part) {
+  double seconds = part == "start" ? spec.startSeconds : part == "loop" ? spec.loopSeconds : spec.endSeconds;
+  if (part == "loop" && !spec.tonesHz.empty() && spec.tonesHz.front() > 0)
+    seconds = std::max(1.0, std::round(seconds * spec.tonesHz.front())) / spec.tonesHz.front();
+  std::vector<float> b(Samples(seconds));
+  double norm = 0;
+  for (double h : spec.harmonics) norm += std::abs(h);
+  norm *= static_cast<double>(std::max<std::size_t>(1, spec.tonesHz.size()));
+  if (norm <= 0) norm = 1;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double env = part == "start" ? std::min(1.0, t / (0.8 * seconds))
+                 : part == "end" ? std::max(0.0, 1.0 - t / seconds)
+                                 : 1.0;
+    double v = 0;
+    for (double tone : spec.tonesHz)
+      for (std::size_t h = 0; h < spec.harmonics.size(); ++h)
+        v += spec.harmonics[h] * std::sin(kTwoPi * tone * static_cast<double>(2 * h + 1) * t);
+    b[i] = static_cast<float>(0.8 * env * v / norm);
+  }
+  return b;
+}
+
+std::vector<float> TrackBand(const TrackSpec& spec, int band) {
+  const double seconds = 2.0;
+  std::vector<float> b(Samples(seconds));
+  Noise n;
+  float low = 0;
+  // A whole number of clacks per loop, so the loop has no stumble at its seam.
+  const double clacks = std::max(1.0, std::round(spec.clacksPerLoop + spec.clacksPerBand * band));
+  const double rumble = spec.rumble + spec.rumblePerBand * band;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    low += 0.05f * (n.Next() - low);
+    double t = static_cast<double>(i) / kRate;
+    double beat = std::fmod(t * clacks / seconds, 1.0);
+    double clack = beat < 0.03 ? std::exp(-beat * 250) * std::sin(kTwoPi * spec.clackHz * t) : 0.0;
+    b[i] = std::clamp(static_cast<float>(rumble * low * 4 + spec.clackLevel * clack), -1.0f, 1.0f);
+  }
+  return b;
+}
+
+std::vector<float> Chime(const std::vector<double>& notesHz, double tailSeconds) {
+  const double note = 0.35;
+  std::vector<float> b(Samples(note * static_cast<double>(notesHz.size()) + tailSeconds + 0.6));
+  for (std::size_t k = 0; k < notesHz.size(); ++k) {
+    const std::size_t from = Samples(note * static_cast<double>(k));
+    for (std::size_t i = from; i < b.size(); ++i) {
+      double t = static_cast<double>(i - from) / kRate;
+      double v = std::exp(-t * 4.0) * (std::sin(kTwoPi * notesHz[k] * t) + 0.3 * std::sin(kTwoPi * 2 * notesHz[k] * t));
+      b[i] += static_cast<float>(0.3 * v);
+    }
+  }
+  for (float& v : b) v = std::clamp(v, -1.0f, 1.0f);
+  return b;
+}
+
+engine::Bytes EncodeWav(const std::vector<float>& samples, int rate) {
+  const auto r = static_cast<std::uint32_t>(std::max(1, rate));
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  engine::Bytes b;
+  b.reserve(44 + dataBytes);
+  PutTag(b, "RIFF");
+  Put32(b, 36 + dataBytes);
+  PutTag(b, "WAVE");
+  PutTag(b, "fmt ");
+  Put32(b, 16);
+  Put16(b, 1);  // PCM
+  Put16(b, 1);  // mono
+  Put32(b, r);
+  Put32(b, r * 2);
+  Put16(b, 2);
+  Put16(b, 16);
+  PutTag(b, "data");
+  Put32(b, dataBytes);
+  for (float s : samples) {
+    auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    Put16(b, static_cast<std::uint16_t>(v));
+  }
+  return b;
+}
+
+}  // namespace contentgen
