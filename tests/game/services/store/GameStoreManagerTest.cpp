@@ -79,6 +79,9 @@ TEST_F(GameStoreManagerTest, IconsComeFromThumbnailsOnePerFrame) {
   WriteFile(GameStore::KestovarStoreFolderPath() / "Good.png", Png(9));
   GameStoreManager* m = StartManager();
   ASSERT_EQ(m->locomotiveModel.size(), 4u);
+  // A long list must not stall the start-up frames: the second icon waits for the next frame.
+  EXPECT_NE(m->locomotiveModel[0].icon, nullptr);
+  EXPECT_EQ(m->locomotiveModel[1].icon, nullptr);
   Step(5);
   ASSERT_NE(m->locomotiveModel[0].icon, nullptr);
   EXPECT_EQ(m->locomotiveModel[0].icon->width(), 6);
