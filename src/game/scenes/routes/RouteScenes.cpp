@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/scenes/routes/AdSchedulingStep.h"
+#include "game/scenes/routes/AnnouncementsStep.h"
 #include "game/scenes/routes/CameraRigStep.h"
 #include "game/scenes/routes/PauseStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
@@ -17,6 +18,7 @@ void RegisterRouteScenes() {
   routes::RegisterRouteWorldSteps();
   routes::RegisterRouteSounds();
   routes::RegisterCameraRigStep();
+  routes::RegisterAnnouncementsStep();
   routes::RegisterPauseStep();
   routes::RegisterAdSchedulingStep();
   routes::RegisterTripEndStep();
