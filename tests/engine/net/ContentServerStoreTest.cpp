@@ -8,6 +8,7 @@
 
 #include "TestEngine.h"
 #include "engine/net/ContentServer.h"
+#include "engine/net/ServerStartup.h"
 
 using engine::ContentServer;
 namespace fs = std::filesystem;
@@ -153,6 +154,19 @@ TEST_F(StoreServerTest, AnImpressionIsAnsweredAndCounted) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["path"], "/InAppMessagingImpressions.php");
   EXPECT_EQ(lines[0]["query"], (json{{"id", "7"}}));
+}
+
+TEST_F(StoreServerTest, TheGamesLocalServerServesTheStoreBesideTheShippedDocuments) {
+  engine::ServerSettings settings;
+  std::unique_ptr<ContentServer> local;
+  std::string error;
+  ASSERT_TRUE(engine::ChooseServers({{}, "", own_, made_}, settings, local, &error)) << error;
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->contentDirs(), (std::vector<fs::path>{own_, made_}));
+  httplib::Client c("127.0.0.1", local->port());
+  auto catalogue = c.Get("/KVR/LocomotiveApi.php");
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(json::parse(catalogue->body)[0]["bundleUrl"], settings.baseUrl + "/b/red");
 }
 
 }  // namespace
