@@ -140,6 +140,19 @@ ListScreen MakeListScreen(GameObject* canvas, const std::string& name, const std
   s.grid = ui::MakeRect(gridName, s.root, {.anchor = ui::kTop, .pivot = ui::kTop, .pos = {0, -340}, .size = {1860, 700}});
   s.root->SetActive(false);
   s.index = AddHomeScreen(s.root, title);
+  if (s.index < 0) {
+    // While the scene is being built its objects are not found by type yet; the home menu's
+    // stack is found by its path instead.
+    engine::Transform* holder = canvas->transform()->Find("HomeMenu");
+    if (BackButton* stack = holder ? holder->gameObject()->GetComponent<BackButton>() : nullptr) {
+      KVScreen entry;
+      entry.screen = s.root;
+      entry.displayName = title;
+      entry.index = static_cast<int>(stack->screens.size());
+      stack->screens.push_back(std::move(entry));
+      s.index = static_cast<int>(stack->screens.size()) - 1;
+    }
+  }
   return s;
 }
 

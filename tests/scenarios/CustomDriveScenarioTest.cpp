@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "app/cli/ScriptRunner.h"
+#include "engine/core/Files.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/net/ServerSettings.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/core/economy/CoinSystem.h"
+#include "game/core/ui/UsefulApi.h"
+#include "game/driving/custommode/customModeModules.h"
+#include "game/driving/train/TrainSelector.h"
+#include "game/driving/world/Weather.h"
+#include "game/flow/selection/CustomModeSelectionController.h"
+#include "game/scenes/boot/GameScenes.h"
+#include "game/services/selection/LocomotiveDB.h"
+#include "kits/railroad/Locomotive.h"
+#include "sdk/ads/AdNetwork.h"
+
+using kestovarstudio::custommode::modules::customModeModules;
+using kestovar::CurrencyManager::CoinSystem;
+using kestovarstudio::Utils::UsefullAPI::UsefulApi;
+
+namespace {
+
+class CustomDrive : public testing_support::EngineTest {
+ protected:
+  // A player past the first ride, whose game talks to no server (no in-app campaign).
+  void Boot() {
+    adnetwork::AdNetwork::SetLockstep(true);
+    engine::ServerSettings::Current().messagingUrl = "http://127.0.0.1:9";
+    game::RegisterGameScenes();
+    engine::SceneManager::LoadScene(0);
+  }
+  nlohmann::json StoredPrefs() const {
+    auto text = engine::ReadTextFile(dataDir() / "prefs.json");
+    return text ? nlohmann::json::parse(*text) : nlohmann::json();
+  }
+};
+
+// Whether the locomotive wears `texture` on one of its materials.
+bool Wears(railroad::Locomotive* loco, const std::shared_ptr<engine::Texture2D>& texture) {
+  for (engine::Renderer* r : loco->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+    for (const auto& m : r->sharedMaterials)
+      if (m && m->mainTexture() == texture) return true;
+  return false;
+}
+
+}  // namespace
+
+// The shipped script: from the boot scene to the selection screen, a locked locomotive bought
+// with coins, a coach rake and the weather picked, the ride started, the pantograph raised and
+// the train driven away. The coins spent and the unlock are on disk, and the unlock holds after
+// a restart.
+TEST_F(CustomDrive, ShippedScriptBuysALocomotiveAndDrivesAway) {
+  ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "prefs.json", std::string(R"({"Session": 1, "TutorialComplete": 2})")));
+  RestartEngine();
+  std::vector<std::string> errors;
+  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "custom-drive.txt", &errors);
+  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
+  Boot();
+  app::ScriptRunner runner(std::move(*script));
+  ASSERT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 200)) << "the script never reached its quit line";
+  for (const auto& failure : runner.failures()) ADD_FAILURE() << failure;
+
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
+  EXPECT_TRUE(customModeModules::customModeDrive);
+  railroad::Locomotive* loco = customModeModules::locomotive.get();
+  ASSERT_TRUE(loco);
+  EXPECT_TRUE(loco->enginesOn) << "the pantograph was raised";
+  EXPECT_GT(loco->speed, 5.0f) << "the train drove away";
+  EXPECT_EQ(TrainSelector::locomotiveType, LocomotiveType::Wap7);
+  EXPECT_EQ(TrainSelector::coachType, kestovarstudio::Trains::Coach::CoachType::LHB);
+  ASSERT_TRUE(UsefulApi::WeatherPreset);
+  EXPECT_EQ(UsefulApi::WeatherPreset->name, "Rain");
+  // The bought livery's own texture set dresses the locomotive.
+  ASSERT_TRUE(LocomotiveDB::instance);
+  LocomotiveUiModelPtr bought = LocomotiveDB::instance->Get(LocomotiveNames::WAP7_500D);
+  ASSERT_TRUE(bought && bought->localTexture && !bought->localTexture->textures.empty());
+  EXPECT_TRUE(Wears(loco, bought->localTexture->textures.front()));
+
+  // On disk as the purchase left it: 1500 of the 2000 starting coins spent, the unlock kept.
+  const std::string key = std::to_string(bought->id);
+  nlohmann::json prefs = StoredPrefs();
+  EXPECT_EQ(prefs.value("coins", -1), 500);
+  EXPECT_TRUE(prefs.contains(key));
+
+  RestartEngine();
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return CustomModeSelectionController::Instance && LocomotiveDB::instance; }, 40));
+  Step(2);
+  EXPECT_EQ(CoinSystem::Balance(), 500);
+  LocomotiveUiModelPtr again = CustomModeSelectionController::Instance->Locomotive()->GetModelByLocoName(
+      LocomotiveNames::WAP7_500D);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->isUnlocked) << "the unlock bought in the last run holds";
+}
