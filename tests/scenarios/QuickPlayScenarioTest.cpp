@@ -41,6 +41,7 @@ TEST_F(QuickPlayScenario, ShippedScriptDrivesAwayFromTheHomeMenu) {
   EXPECT_TRUE(runner.failures().empty()) << (runner.failures().empty() ? "" : runner.failures()[0]);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
   EXPECT_TRUE(log_->Contains("=== ShowInterstitialAd Called === continueBgMusic: False"));
+  EXPECT_TRUE(log_->Contains("PlayGame: Called with RouteName=Ayodhya, overrideAd=True")) << "through train preparation";
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Session", 0), 1);
   EXPECT_EQ(TrainSelector::locomotiveType, LocomotiveType::Wap7);
   EXPECT_EQ(TrainSelector::coachLimit, 8);

@@ -1,8 +1,15 @@
-// The fixed trains of the menu's ride starts and the one call that starts such a ride: the
-// train goes into the selection and the route is loaded through the menu's LoadingScreen.
+// The fixed trains of the menu's ride starts and the one call that starts such a ride.
+//
+// With the custom-mode selection screen in the scene the train goes into its selection
+// services (whatever the entries' lock state) and its train preparation loads the route
+// without a further ad. A menu without that screen, or without the catalogues of the boot
+// scene, hands the same train to TrainSelector itself and loads the route through the menu's
+// LoadingScreen.
 #pragma once
 
 #include <string>
+
+#include "game/services/selection/SelectionNames.h"
 
 namespace menu_rides {
 
@@ -10,8 +17,15 @@ namespace menu_rides {
 // with the MAHAMANA rake.
 enum class FixedTrain { QuickPlay, Career };
 
-// Chooses the train whatever its lock state and starts loading `route` without a further ad.
-// False, with an error log, when the menu has no loader to start it with.
+LocomotiveNames LocomotiveOf(FixedTrain train);
+CoachNames CoachOf(FixedTrain train);
+
+// A train preparation runs: a ride start now would be refused.
+bool RidePreparing();
+
+// Chooses the train and starts its ride on `route`. False when nothing was started: a train
+// preparation is already running (a second tap), or the menu has no way to load a route (an
+// error log).
 bool StartFixedRide(FixedTrain train, const std::string& route);
 
 }  // namespace menu_rides

@@ -17,6 +17,8 @@ void QuickPlay::QuickPlayGame() {
 }
 
 void QuickPlay::OnComplete() {
+  // A second tap while the first ride's train is prepared starts nothing and counts nothing.
+  if (menu_rides::RidePreparing()) return;
   if (AudioManager* audio = AudioManager::instance.get()) audio->StopBackgroundMusic();
   if (!menu_rides::StartFixedRide(menu_rides::FixedTrain::QuickPlay, kRoute)) return;
   PlayerStats::SetCurrentSession(1);

@@ -12,9 +12,14 @@
 #include "game/core/economy/CoinSystem.h"
 #include "game/core/economy/CoinsAnimation.h"
 #include "game/flow/menu/BackButton.h"
+#include "game/scenes/menu/HomeMenu.h"
 #include "game/flow/menu/HomeScreenHelper.h"
 #include "game/flow/menu/RouteSelection.h"
+#include "game/flow/selection/CustomModeSelectionController.h"
 #include "game/scenes/menu/MenuScene.h"
+#include "game/services/selection/BuiltInCatalogue.h"
+#include "game/services/selection/CoachDB.h"
+#include "game/services/selection/LocomotiveDB.h"
 #include "sdk/android/ToastSink.h"
 
 using namespace engine;
@@ -134,6 +139,46 @@ TEST_F(HomeMenuTest, TheTopBarShowsCoinsAndExperience) {
     EXPECT_FALSE(coin->gameObject()->activeSelf());
     EXPECT_NEAR((coin->position() - icon).magnitude(), 0, 1e-3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the boot scene's catalogues the fixed trains go through the selection screen's services
+// and its train preparation, whatever the entries' lock state. The preparation fails here (no
+// base sound packs) and the player stays on the menu with the toast; the ride was counted all
+// the same.
+TEST_F(HomeMenuTest, FixedTrainsGoThroughTheSelectionServices) {
+  // Their entries are scene data, set before they wake.
+  GameObject* catalogues = GameObject::Create("Catalogues");
+  catalogues->SetActive(false);
+  catalogues->AddComponent<LocomotiveDB>()->locomotiveUiModel = selection::BuiltInLocomotives();
+  catalogues->AddComponent<CoachDB>()->coachUiModel = selection::BuiltInCoaches();
+  catalogues->SetActive(true);
+  Load(3, 2);
+  CustomModeSelectionController* selection = CustomModeSelectionController::Instance.get();
+  ASSERT_TRUE(selection);
+
+  android::ToastSink::Clear();
+  ASSERT_TRUE(EventSystem::Press("Canvas/Home/Modes/QuickPlayButton"));
+  ASSERT_TRUE(selection->Locomotive()->SelectedLocomotive());
+  EXPECT_EQ(selection->Locomotive()->SelectedLocomotive()->locomotiveName, LocomotiveNames::WAP7_TORVE);
+  EXPECT_EQ(selection->Coach()->SelectedCoach()->coachName, CoachNames::MAHAMANA);
+  EXPECT_TRUE(log_->Contains("PlayGame: Called with RouteName=Ayodhya, overrideAd=True"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Session", 0), 4);
+  ASSERT_TRUE(RunUntil([] { return android::ToastSink::LastText() == CustomModeSelectionController::kFailedToast; }, 30));
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "UI");
+
+  selection->Locomotive()->SetSelectedLocomotive(nullptr);
+  BackButton::instance->OpenScreen(game::kCareerScreen);
+  RunFor(0.6);
+  ASSERT_TRUE(EventSystem::Press("Canvas/CareerScreen/Cards/Ayodhya"));
+  ASSERT_TRUE(EventSystem::Press("Canvas/CareerScreen/Cards/Ayodhya/Details/PlayButton"));
+  ASSERT_TRUE(selection->Locomotive()->SelectedLocomotive());
+  EXPECT_EQ(selection->Locomotive()->SelectedLocomotive()->locomotiveName, LocomotiveNames::WAP7_KORDAN);
+  EXPECT_FALSE(selection->Locomotive()->SelectedLocomotive()->isUnlocked) << "a locked livery all the same";
+  EXPECT_EQ(PlayerPrefs::GetInt("Session", 0), 4);
 }
 
 }  // namespace
