@@ -36,10 +36,10 @@ const char* const kCoachByIndex[] = {"ICF", "LHB", "OILTANKER", "DOUBLE_DECKER",
 // Goods wagons carry an underframe where passenger coaches have an interior.
 bool IsGoods(const std::string& coach) { return coach == "OILTANKER"; }
 
-const char* const kTrackKeys[] = {"Zero_Ten",        "Ten_Twenty",          "Twenty_Thirty",      "Thirty_Fourty",
-                                  "Fourty_Fifty",    "Fifty_Sixty",         "Sixty_Seventy",      "Seventy_Eighty",
-                                  "Eighty_Ninety",   "Ninety_Hundred",      "Hundred_OneTen",     "OneTen_OneTwenty",
-                                  "OneTwenty_OneThirty", "OneThirty_OneForty", "OneForty_OneFifty"};
+const char* const kTrackKeys[] = {
+    "Zero_Ten",       "Ten_Twenty",       "Twenty_Thirty",       "Thirty_Fourty",      "Fourty_Fifty",
+    "Fifty_Sixty",    "Sixty_Seventy",    "Seventy_Eighty",      "Eighty_Ninety",      "Ninety_Hundred",
+    "Hundred_OneTen", "OneTen_OneTwenty", "OneTwenty_OneThirty", "OneThirty_OneForty", "OneForty_OneFifty"};
 
 // StoreType values of the catalogue records.
 enum StoreType { kAnnouncement = 0, kLocomotiveTexture = 1, kCoachTexture = 2, kHorn = 3, kTrackSound = 4 };
@@ -62,7 +62,8 @@ class Generator {
     Announcements();
     Base();
     Promotion();
-    for (const Catalogue* c : {&locos_, &coaches_, &horns_, &tracks_, &announcements_}) WriteDocument(c->endpoint, c->records);
+    for (const Catalogue* c : {&locos_, &coaches_, &horns_, &tracks_, &announcements_})
+      WriteDocument(c->endpoint, c->records);
     PromotedLiveryAnswers();
     json index = json::array();
     for (const auto& p : served_) index.push_back(p);
@@ -135,7 +136,8 @@ class Generator {
     std::string slug = Slug(title);
     if (slug.empty()) throw Refused(where + ": title \"" + title + "\" has no letters or digits");
     if (!titles_.insert(title).second) throw Refused(where + ": title \"" + title + "\" is used twice");
-    if (!slugs_.insert(slug).second) throw Refused(where + ": title \"" + title + "\" gives the same address as another");
+    if (!slugs_.insert(slug).second)
+      throw Refused(where + ": title \"" + title + "\" gives the same address as another");
     return title;
   }
   void Id(int id, const std::string& where) {
@@ -169,8 +171,10 @@ class Generator {
   }
   static std::string SizeText(std::size_t bytes) {
     char buf[32];
-    if (bytes >= (1u << 20)) std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
-    else std::snprintf(buf, sizeof buf, "%zu KB", std::max<std::size_t>(1, (bytes + 1023) / 1024));
+    if (bytes >= (1u << 20))
+      std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    else
+      std::snprintf(buf, sizeof buf, "%zu KB", std::max<std::size_t>(1, (bytes + 1023) / 1024));
     return buf;
   }
 
@@ -245,10 +249,9 @@ class Generator {
       int index = TrainIndex(d, where, std::size(kLocoByIndex));
       std::string model = kLocoByIndex[index];
       LiveryLook look = Look(d, where, "roof");
-      std::vector<engine::BundleItem> entries = {Texture(model + "_Body", BodyAlbedo(look)),
-                                                 Texture(model + "_Body_Normal", BodyNormal()),
-                                                 Texture(model + "_Body_Height", BodyHeight()),
-                                                 Texture(model + "_Roof", SecondPart(look.second))};
+      std::vector<engine::BundleItem> entries = {
+          Texture(model + "_Body", BodyAlbedo(look)), Texture(model + "_Body_Normal", BodyNormal()),
+          Texture(model + "_Body_Height", BodyHeight()), Texture(model + "_Roof", SecondPart(look.second))};
       json r = Item(d, where, title, publisher, entries, LiveryThumbnail(look, true), kLocomotiveTexture, index, 0, 0);
       looks_[r["id"].get<int>()] = look;
       locos_.records.push_back(std::move(r));
@@ -276,8 +279,9 @@ class Generator {
         if (!has.is_boolean()) throw Refused(at + ": \"hasGeneratorCar\" is not true or false");
         if (generator < 0 || generator > 4) throw Refused(at + ": \"generatorCarIndex\" must be 0 to 4");
         if (limit < 1 || limit > 24) throw Refused(at + ": \"coachLimit\" must be 1 to 24");
-        entries.push_back(TextEntry("CoachConfig", json{{"generatorCarIndex", generator}, {"hasGeneratorCar", has.get<bool>()},
-                                                   {"coachLimit", limit}}));
+        entries.push_back(TextEntry(
+            "CoachConfig",
+            json{{"generatorCarIndex", generator}, {"hasGeneratorCar", has.get<bool>()}, {"coachLimit", limit}}));
       }
       entries.push_back(Texture(model + "_Body", BodyAlbedo(look)));
       entries.push_back(Texture(model + "_Body_Normal", BodyNormal()));
@@ -460,7 +464,8 @@ class Generator {
       std::string voice = Text(d, "voice", where), pattern = Text(d, "text", where);
       std::vector<engine::BundleItem> entries;
       for (std::size_t s = 0; s < stations.size(); ++s) {
-        std::string said = Fill(Fill(Fill(pattern, "{station}", stations[s]), "{last}", stations.back()), "{first}", stations.front());
+        std::string said =
+            Fill(Fill(Fill(pattern, "{station}", stations[s]), "{last}", stations.back()), "{first}", stations.front());
         const std::string number = (s + 1 < 10 ? "0" : "") + std::to_string(s + 1);
         // The station's name may hold anything; the archive entry's name stays plain.
         entries.push_back({number + " " + stations[s], engine::AssetKind::Audio, "station" + number + ".wav",
@@ -470,7 +475,9 @@ class Generator {
                                             StationsThumbnail({200, 70, 60, 255}, static_cast<int>(stations.size())),
                                             kAnnouncement, 0, 0, 0));
     }
-    if (notes_) notes_->push_back(spoke_ ? "announcements spoken with " + o_.espeak : "announcements are chimes (no speech program)");
+    if (notes_)
+      notes_->push_back(spoke_ ? "announcements spoken with " + o_.espeak
+                               : "announcements are chimes (no speech program)");
   }
 
   // The packs a locomotive or coach type falls back on when none is applied.
@@ -493,16 +500,19 @@ class Generator {
     const std::string file = "promotion.json";
     json d = Read(file);
     int loco = Int(d, "LocomotiveId", file), coach = Int(d, "CoachId", file);
-    if (!looks_.count(loco) || !Find(locos_, loco)) throw Refused(file + ": no locomotive livery with id " + std::to_string(loco));
-    if (!looks_.count(coach) || !Find(coaches_, coach)) throw Refused(file + ": no coach livery with id " + std::to_string(coach));
+    if (!looks_.count(loco) || !Find(locos_, loco))
+      throw Refused(file + ": no locomotive livery with id " + std::to_string(loco));
+    if (!looks_.count(coach) || !Find(coaches_, coach))
+      throw Refused(file + ": no coach livery with id " + std::to_string(coach));
     std::string name = Text(d, "PromotionName", file);
-    if (!engine::IsPlainFileName(name) || Slug(name).empty()) throw Refused(file + ": PromotionName is not a plain file name");
+    if (!engine::IsPlainFileName(name) || Slug(name).empty())
+      throw Refused(file + ": PromotionName is not a plain file name");
     std::string route = Text(d, "RouteName", file);
     Stations(route, file);  // a route the game has
     const json& b = Member(d, "banner", file);
-    BannerLook banner{Int(b, "width", file + ": banner"), Int(b, "height", file + ": banner"), Colour(b, "sky", file + ": banner"),
-                      Colour(b, "ground", file + ": banner"), Colour(b, "rain", file + ": banner"),
-                      Colour(b, "accent", file + ": banner")};
+    BannerLook banner{Int(b, "width", file + ": banner"),   Int(b, "height", file + ": banner"),
+                      Colour(b, "sky", file + ": banner"),  Colour(b, "ground", file + ": banner"),
+                      Colour(b, "rain", file + ": banner"), Colour(b, "accent", file + ": banner")};
     const std::string bannerPath = "/KVR/Promotion/" + Slug(name) + ".jpg";
     engine::Bytes jpg = PromotionBanner(banner, looks_[loco], looks_[coach]).EncodeToJPG(85);
     if (jpg.empty()) throw Refused(file + ": the banner did not encode");
@@ -521,7 +531,8 @@ class Generator {
     r["status"] = Int(d, "status", file);
     r["weather"] = Int(d, "weather", file);
     r["promotionType"] = Int(d, "promotionType", file);
-    if (r["weather"].get<int>() < 0 || r["weather"].get<int>() > 5) throw Refused(file + ": \"weather\" must be 0 to 5");
+    if (r["weather"].get<int>() < 0 || r["weather"].get<int>() > 5)
+      throw Refused(file + ": \"weather\" must be 0 to 5");
     WriteDocument("/KVR/PromotionalBanner.php", r);
   }
 
@@ -535,7 +546,9 @@ class Generator {
   // compute it (deploy/nginx picks the file by the query); the local server computes the same.
   void PromotedLiveryAnswers() {
     auto livery = [](const json& r) {
-      return json{{"title", r["title"]}, {"thumbnailUrl", r["thumbnailUrl"]}, {"bundleUrl", r["bundleUrl"]},
+      return json{{"title", r["title"]},
+                  {"thumbnailUrl", r["thumbnailUrl"]},
+                  {"bundleUrl", r["bundleUrl"]},
                   {"TrainIndex", std::to_string(r["TrainIndex"].get<int>())}};
     };
     for (const auto& l : locos_.records) {
@@ -547,7 +560,8 @@ class Generator {
                       json{{"locomotive", livery(l)}, {"coach", livery(c)}});
     }
     for (const auto& c : coaches_.records)
-      WriteDocument("/KVR/FetchSpecificDlc/coach-" + std::to_string(c["id"].get<int>()) + ".json", json{{"coach", livery(c)}});
+      WriteDocument("/KVR/FetchSpecificDlc/coach-" + std::to_string(c["id"].get<int>()) + ".json",
+                    json{{"coach", livery(c)}});
   }
 
   const Options& o_;
@@ -585,9 +599,12 @@ bool NormaliseBaseUrl(std::string& url, std::string* error) {
   };
   if (url == engine::ContentServer::kBaseUrlPlaceholder) return true;
   std::string rest;
-  if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-  else if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-  else return fail("must start with http:// or https://");
+  if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else
+    return fail("must start with http:// or https://");
   while (!rest.empty() && rest.back() == '/') rest.pop_back();
   if (rest.empty() || rest[0] == '/') return fail("has no host");
   for (unsigned char c : rest)

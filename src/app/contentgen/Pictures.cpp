@@ -44,7 +44,8 @@ double SeamDepth(int x, int y) {
 void Vehicle(Texture2D& t, int x0, int y0, int w, int h, const LiveryLook& look, bool locomotive) {
   FillRect(t, x0, y0, x0 + w, y0 + h, look.body);
   FillRect(t, x0, y0, x0 + w, y0 + h / 8, look.second);
-  if (look.pattern == "band") FillRect(t, x0, y0 + h * 3 / 8, x0 + w, y0 + h * 5 / 8, look.stripe);
+  if (look.pattern == "band")
+    FillRect(t, x0, y0 + h * 3 / 8, x0 + w, y0 + h * 5 / 8, look.stripe);
   else if (look.pattern == "chevron") {
     for (int y = y0 + h / 4; y < y0 + h * 3 / 4; ++y)
       for (int x = x0; x < x0 + w; ++x) {
@@ -61,13 +62,15 @@ void Vehicle(Texture2D& t, int x0, int y0, int w, int h, const LiveryLook& look,
     int ww = locomotive ? w / 8 : 8;
     FillRect(t, wx, y0 + h / 5, wx + ww, y0 + h * 2 / 5, Color32{30, 40, 55, 255});
   }
-  for (int b : {x0 + w / 6, x0 + w * 5 / 6}) FillRect(t, b - w / 10, y0 + h, b + w / 10, y0 + h + h / 5, Color32{35, 35, 38, 255});
+  for (int b : {x0 + w / 6, x0 + w * 5 / 6})
+    FillRect(t, b - w / 10, y0 + h, b + w / 10, y0 + h + h / 5, Color32{35, 35, 38, 255});
 }
 }  // namespace
 
 std::optional<Color32> ParseColour(const std::string& text) {
   std::string s = !text.empty() && text[0] == '#' ? text.substr(1) : text;
-  if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+  if (s.size() != 6 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
     return std::nullopt;
   auto v = std::stoul(s, nullptr, 16);
   return Color32{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>((v >> 8) & 0xFF),
@@ -116,7 +119,8 @@ Texture2D LiveryThumbnail(const LiveryLook& look, bool locomotive) {
   Sky(t, Color32{120, 170, 220, 255}, Color32{225, 235, 245, 255});
   FillRect(t, 0, 118, kThumbWidth, kThumbHeight, Color32{90, 85, 75, 255});
   FillRect(t, 0, 116, kThumbWidth, 119, Color32{160, 160, 165, 255});
-  if (locomotive) Vehicle(t, 40, 52, 176, 52, look, true);
+  if (locomotive)
+    Vehicle(t, 40, 52, 176, 52, look, true);
   else {
     Vehicle(t, -30, 56, 150, 48, look, false);
     Vehicle(t, 130, 56, 150, 48, look, false);
@@ -174,7 +178,8 @@ Texture2D PromotionBanner(const BannerLook& banner, const LiveryLook& loco, cons
   for (int k = 0; k < w * h / 180; ++k) {  // rain streaks, placed by a fixed sequence
     int x = (k * 7919) % w, y = (k * 104729) % (h * 3 / 4);
     for (int d = 0; d < 8; ++d)
-      if (x - d / 3 >= 0 && y + d < h) t.SetPixel(x - d / 3, y + d, Mix(t.GetPixel(x - d / 3, y + d), banner.rain, 0.6));
+      if (x - d / 3 >= 0 && y + d < h)
+        t.SetPixel(x - d / 3, y + d, Mix(t.GetPixel(x - d / 3, y + d), banner.rain, 0.6));
   }
   FillRect(t, 0, 0, w, h / 12, banner.accent);
   return t;

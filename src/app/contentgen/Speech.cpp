@@ -26,7 +26,8 @@ std::shared_ptr<engine::AudioClip> Speak(const std::string& espeak, const std::s
   // The text goes in a file, so that no text is ever taken for one of the program's options.
   std::string writeError;
   if (!engine::WriteFileAtomic(in, text, &writeError)) return fail(writeError);
-  std::vector<std::string> args = {espeak, "-s", "150", "-v", voice.empty() ? "en" : voice, "-w", out.string(), "-f", in.string()};
+  std::vector<std::string> args = {espeak, "-s",         "150", "-v",       voice.empty() ? "en" : voice,
+                                   "-w",   out.string(), "-f",  in.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

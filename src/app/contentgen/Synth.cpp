@@ -11,14 +11,21 @@ constexpr double kTwoPi = 6.283185307179586;
 
 std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kRate); }
 
-void Put16(engine::Bytes& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(engine::Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-}
-void PutTag(engine::Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Little-endian fields written in place into a buffer sized beforehand.
+struct Writer {
+  engine::Bytes& b;
+  std::size_t at = 0;
+  void U16(std::uint16_t v) {
+    b[at++] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at++] = static_cast<std::uint8_t>(v >> 8);
+  }
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at++] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+  }
+  void Tag(const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) b[at++] = static_cast<std::uint8_t>(tag[i]);
+  }
+};
 
 // Fixed seed, so every build makes the same bytes.
 struct Noise {
@@ -89,24 +96,24 @@ std::vector<float> Chime(const std::vector<double>& notesHz, double tailSeconds)
 engine::Bytes EncodeWav(const std::vector<float>& samples, int rate) {
   const auto r = static_cast<std::uint32_t>(std::max(1, rate));
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  engine::Bytes b;
-  b.reserve(44 + dataBytes);
-  PutTag(b, "RIFF");
-  Put32(b, 36 + dataBytes);
-  PutTag(b, "WAVE");
-  PutTag(b, "fmt ");
-  Put32(b, 16);
-  Put16(b, 1);  // PCM
-  Put16(b, 1);  // mono
-  Put32(b, r);
-  Put32(b, r * 2);
-  Put16(b, 2);
-  Put16(b, 16);
-  PutTag(b, "data");
-  Put32(b, dataBytes);
+  engine::Bytes b(44 + std::size_t{dataBytes});
+  Writer w{b};
+  w.Tag("RIFF");
+  w.U32(36 + dataBytes);
+  w.Tag("WAVE");
+  w.Tag("fmt ");
+  w.U32(16);
+  w.U16(1);  // PCM
+  w.U16(1);  // mono
+  w.U32(r);
+  w.U32(r * 2);
+  w.U16(2);
+  w.U16(16);
+  w.Tag("data");
+  w.U32(dataBytes);
   for (float s : samples) {
     auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    Put16(b, static_cast<std::uint16_t>(v));
+    w.U16(static_cast<std::uint16_t>(v));
   }
   return b;
 }

@@ -18,7 +18,7 @@ struct HornSpec {
 };
 
 struct TrackSpec {
-  double rumble = 0.08, rumblePerBand = 0.02;  // low-passed noise level, and its growth per band
+  double rumble = 0.08, rumblePerBand = 0.02;   // low-passed noise level, and its growth per band
   double clacksPerLoop = 2, clacksPerBand = 1;  // rail-joint clacks in a 2 s loop at band 0, and per band
   double clackHz = 180, clackLevel = 0.3;
 };

@@ -23,11 +23,16 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::string& v = args[++i];
-    if (a == "--descriptions") o.descriptions = v;
-    else if (a == "--routes") o.routes = v;
-    else if (a == "--out") o.out = v;
-    else if (a == "--base-url") o.baseUrl = v;
-    else if (a == "--espeak") o.espeak = v;
+    if (a == "--descriptions")
+      o.descriptions = v;
+    else if (a == "--routes")
+      o.routes = v;
+    else if (a == "--out")
+      o.out = v;
+    else if (a == "--base-url")
+      o.baseUrl = v;
+    else if (a == "--espeak")
+      o.espeak = v;
     else {
       std::cerr << "trainsim-contentgen: unknown option " << a << "\n" << usage;
       return 2;

@@ -150,8 +150,9 @@ const nlohmann::ordered_json* MemberNoCase(const nlohmann::ordered_json& o, cons
   if (!o.is_object()) return nullptr;
   for (auto it = o.begin(); it != o.end(); ++it)
     if (it.key().size() == name.size() &&
-        std::equal(name.begin(), name.end(), it.key().begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+        std::equal(name.begin(), name.end(), it.key().begin(), [](unsigned char a, unsigned char b) {
+          return std::tolower(a) == std::tolower(b);
+        }))
       return &it.value();
   return nullptr;
 }

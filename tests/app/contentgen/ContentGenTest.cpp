@@ -43,7 +43,8 @@ TEST_F(ContentGenTest, ContentForAnotherServerCarriesItsAddressAndChimesWithoutS
   std::string error;
   ASSERT_TRUE(Generate(&error)) << error;
 
-  for (const char* catalogue : {"LocomotiveApi.php", "CoachApi.php", "Horn-Api.php", "TrackSound.php", "Announcement-Api.php"}) {
+  for (const char* catalogue :
+       {"LocomotiveApi.php", "CoachApi.php", "Horn-Api.php", "TrackSound.php", "Announcement-Api.php"}) {
     auto text = *engine::ReadTextFile(out_ / "KVR" / catalogue);
     EXPECT_EQ(text.find(engine::ContentServer::kBaseUrlPlaceholder), std::string::npos) << catalogue;
     for (const auto& r : json::parse(text)) {
@@ -59,11 +60,13 @@ TEST_F(ContentGenTest, ContentForAnotherServerCarriesItsAddressAndChimesWithoutS
   // Without speech every station still sounds different: the same chime, then its own number of pips.
   std::string bytes = *engine::ReadTextFile(out_ / "KVR" / "Store" / "Bundles" / "mumbai-station-announcements");
   std::string bundleError;
-  auto bundle = engine::AssetBundle::Parse(engine::Bytes(bytes.begin(), bytes.end()), engine::AssetBundle::DefaultLimits(), &bundleError);
+  auto bundle = engine::AssetBundle::Parse(engine::Bytes(bytes.begin(), bytes.end()),
+                                           engine::AssetBundle::DefaultLimits(), &bundleError);
   ASSERT_TRUE(bundle) << bundleError;
   auto clips = bundle->LoadAllAssets<engine::AudioClip>();
   ASSERT_GE(clips.size(), 2u);
-  for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_GT(clips[i]->length(), clips[i - 1]->length()) << clips[i]->name;
+  for (std::size_t i = 1; i < clips.size(); ++i)
+    EXPECT_GT(clips[i]->length(), clips[i - 1]->length()) << clips[i]->name;
   EXPECT_NE(std::find(notes_.begin(), notes_.end(), "announcements are chimes (no speech program)"), notes_.end());
 }
 
@@ -79,12 +82,16 @@ TEST_F(ContentGenTest, RefusedDescriptionsLeaveThePreviousContent) {
     std::function<void(json&)> spoil;
     const char* says;
   } cases[] = {
-      {"a title used twice", "coaches.json", [](json& d) { d["liveries"][1]["title"] = "Wap7 Rajdhani Red"; }, "used twice"},
-      {"a title that is a path", "locomotives.json", [](json& d) { d["liveries"][0]["title"] = "../Red"; }, "plain file name"},
-      {"a train index no model has", "locomotives.json", [](json& d) { d["liveries"][0]["TrainIndex"] = 7; }, "TrainIndex"},
+      {"a title used twice", "coaches.json", [](json& d) { d["liveries"][1]["title"] = "Wap7 Rajdhani Red"; },
+       "used twice"},
+      {"a title that is a path", "locomotives.json", [](json& d) { d["liveries"][0]["title"] = "../Red"; },
+       "plain file name"},
+      {"a train index no model has", "locomotives.json", [](json& d) { d["liveries"][0]["TrainIndex"] = 7; },
+       "TrainIndex"},
       {"an id used twice", "horns.json", [](json& d) { d["horns"][0]["id"] = 101; }, "id 101"},
       {"an ad gate the game lacks", "tracksounds.json", [](json& d) { d["packs"][0]["adType"] = 3; }, "adType"},
-      {"a route the game lacks", "announcements.json", [](json& d) { d["packs"][0]["route"] = "Atlantis"; }, "Atlantis"},
+      {"a route the game lacks", "announcements.json", [](json& d) { d["packs"][0]["route"] = "Atlantis"; },
+       "Atlantis"},
       {"a promoted livery not in the store", "promotion.json", [](json& d) { d["CoachId"] = 999; }, "999"},
       {"not JSON", "horns.json", nullptr, "horns.json"},
   };
@@ -133,8 +140,10 @@ TEST(ContentGenNames, SlugsAndBaseAddresses) {
     std::string url = c.given, error;
     const bool ok = contentgen::NormaliseBaseUrl(url, &error);
     EXPECT_EQ(ok, c.made != nullptr) << c.given;
-    if (ok) EXPECT_EQ(url, c.made) << c.given;
-    else EXPECT_FALSE(error.empty()) << c.given;
+    if (ok)
+      EXPECT_EQ(url, c.made) << c.given;
+    else
+      EXPECT_FALSE(error.empty()) << c.given;
   }
 }
 

@@ -77,7 +77,8 @@ class StoreContentTest : public testing_support::EngineTest {
     std::string body = Fetch(record["bundleUrl"]);
     EXPECT_LE(body.size(), engine::ServerSettings::kDefaultMaxBundleBytes) << record["title"];
     std::string error;
-    auto bundle = engine::AssetBundle::Parse(engine::Bytes(body.begin(), body.end()), engine::AssetBundle::DefaultLimits(), &error);
+    auto bundle = engine::AssetBundle::Parse(engine::Bytes(body.begin(), body.end()),
+                                             engine::AssetBundle::DefaultLimits(), &error);
     EXPECT_TRUE(bundle) << record["title"] << ": " << error;
     return bundle;
   }
@@ -93,8 +94,9 @@ class StoreContentTest : public testing_support::EngineTest {
 };
 
 TEST_F(StoreContentTest, CataloguesAreWellFormedStoreRecordsWithAMixOfAdGates) {
-  const std::vector<std::string> members = {"id", "title", "description", "thumbnailUrl", "bundleUrl", "bundleSize", "publisherName",
-                                            "adType", "Status", "TrainIndex", "storeType", "LocomotiveType", "CoachType"};
+  const std::vector<std::string> members = {"id",         "title",          "description", "thumbnailUrl", "bundleUrl",
+                                            "bundleSize", "publisherName",  "adType",      "Status",       "TrainIndex",
+                                            "storeType",  "LocomotiveType", "CoachType"};
   std::set<std::string> titles;
   std::set<int> ids, adTypes;
   for (const auto& e : kCatalogues) {
@@ -136,7 +138,8 @@ TEST_F(StoreContentTest, ThumbnailsDecodeAndBundlesOpenWithWhatTheGameLooksUp) {
           ASSERT_TRUE(index >= 0 && index < 5) << title;
           const std::string model = loco ? kLocoModels[index] : kCoachModels[index];
           const std::string second = loco ? "_Roof" : model == "OILTANKER" ? "_Underframe" : "_Interior";
-          for (const std::string& name : {model + "_Body", model + "_Body_Normal", model + "_Body_Height", model + second}) {
+          for (const std::string& name :
+               {model + "_Body", model + "_Body_Normal", model + "_Body_Height", model + second}) {
             auto t = bundle->LoadAsset<engine::Texture2D>(name);
             EXPECT_TRUE(t && t->width() > 0) << title << " lacks " << name;
           }
@@ -171,7 +174,8 @@ TEST_F(StoreContentTest, ThumbnailsDecodeAndBundlesOpenWithWhatTheGameLooksUp) {
           EXPECT_GE(r["CoachType"].get<int>(), 1) << title;
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
 }
@@ -194,7 +198,8 @@ TEST_F(StoreContentTest, EachRouteHasAnAnnouncementPackSpeakingItsStationsInOrde
     }
     std::vector<std::string> expected;
     auto stations = Stations(route);
-    for (std::size_t i = 0; i < stations.size(); ++i) expected.push_back((i < 9 ? "0" : "") + std::to_string(i + 1) + " " + stations[i]);
+    for (std::size_t i = 0; i < stations.size(); ++i)
+      expected.push_back((i < 9 ? "0" : "") + std::to_string(i + 1) + " " + stations[i]);
     EXPECT_EQ(names, expected) << route;
     // Name order is play order, whatever map the player keeps them in.
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << route;
@@ -207,14 +212,18 @@ TEST_F(StoreContentTest, ThePromotionNamesLiveriesTheServerAnswersForItsQuery) {
   std::string jpg = Fetch(promotion["PromotionalBanner"]);
   engine::Texture2D banner;
   EXPECT_TRUE(banner.LoadImage(engine::Bytes(jpg.begin(), jpg.end())));
-  EXPECT_TRUE(fs::exists(testing_support::SourceAssetsDir() / "routes" / (promotion["RouteName"].get<std::string>() + ".json")));
+  EXPECT_TRUE(fs::exists(testing_support::SourceAssetsDir() / "routes" /
+                         (promotion["RouteName"].get<std::string>() + ".json")));
   EXPECT_TRUE(promotion["weather"].get<int>() >= 0 && promotion["weather"].get<int>() <= 5);
 
-  const std::string ids = std::to_string(promotion["LocomotiveId"].get<int>()) + "-" + std::to_string(promotion["CoachId"].get<int>());
-  json answer = json::parse(Fetch("/KVR/FetchSpecificDlc.php?type=both&loco_id=" + std::to_string(promotion["LocomotiveId"].get<int>()) +
-                                  "&coach_id=" + std::to_string(promotion["CoachId"].get<int>())));
-  for (auto [member, path, id] : {std::tuple{"locomotive", "/KVR/LocomotiveApi.php", promotion["LocomotiveId"].get<int>()},
-                                  std::tuple{"coach", "/KVR/CoachApi.php", promotion["CoachId"].get<int>()}}) {
+  const std::string ids =
+      std::to_string(promotion["LocomotiveId"].get<int>()) + "-" + std::to_string(promotion["CoachId"].get<int>());
+  json answer = json::parse(
+      Fetch("/KVR/FetchSpecificDlc.php?type=both&loco_id=" + std::to_string(promotion["LocomotiveId"].get<int>()) +
+            "&coach_id=" + std::to_string(promotion["CoachId"].get<int>())));
+  for (auto [member, path, id] :
+       {std::tuple{"locomotive", "/KVR/LocomotiveApi.php", promotion["LocomotiveId"].get<int>()},
+        std::tuple{"coach", "/KVR/CoachApi.php", promotion["CoachId"].get<int>()}}) {
     const json& got = answer[member];
     json record;
     for (const auto& r : Catalogue(path))
@@ -235,7 +244,8 @@ TEST_F(StoreContentTest, EveryPathTheContentListsIsServedWithinTheCaps) {
   for (const auto& path : index) {
     std::string body = Fetch(path);
     const bool document = path.get<std::string>().find("/Bundles/") == std::string::npos;
-    EXPECT_LE(body.size(), document ? engine::ServerSettings::kDefaultMaxDocumentBytes : engine::ServerSettings::kDefaultMaxBundleBytes)
+    EXPECT_LE(body.size(), document ? engine::ServerSettings::kDefaultMaxDocumentBytes
+                                    : engine::ServerSettings::kDefaultMaxBundleBytes)
         << path;
     EXPECT_EQ(body.find(ContentServer::kBaseUrlPlaceholder), std::string::npos) << path;
   }

@@ -32,15 +32,17 @@ std::vector<json> LoggedLines(const fs::path& file) {
 // Two folders: `own` (hand-written documents, the POST log) and `made` (a generated store).
 class StoreServerTest : public ::testing::Test {
  protected:
-  StoreServerTest() : own_(dir_.path() / "own"), made_(dir_.path() / "made"), server_({own_, made_, dir_.path() / "none"}) {
+  StoreServerTest()
+      : own_(dir_.path() / "own"), made_(dir_.path() / "made"), server_({own_, made_, dir_.path() / "none"}) {
     WriteText(own_ / "KVR" / "AdSwitches.php", R"({"from":"own"})");
     WriteText(made_ / "KVR" / "AdSwitches.php", R"({"from":"made"})");
     WriteText(made_ / "KVR" / "LocomotiveApi.php", R"([
       {"id":101,"title":"Red","thumbnailUrl":"@BASE_URL@/t/red.png","bundleUrl":"@BASE_URL@/b/red","TrainIndex":0},
       {"id":102,"title":"Blue","thumbnailUrl":"@BASE_URL@/t/blue.png","bundleUrl":"@BASE_URL@/b/blue","TrainIndex":1}])");
     // Hand-written members in another case are found as the game's reader finds them.
-    WriteText(made_ / "KVR" / "CoachApi.php",
-              R"([{"ID":202,"Title":"Gold","thumbnailurl":"@BASE_URL@/t/gold.png","BundleUrl":"@BASE_URL@/b/gold","trainindex":"4"}])");
+    WriteText(
+        made_ / "KVR" / "CoachApi.php",
+        R"([{"ID":202,"Title":"Gold","thumbnailurl":"@BASE_URL@/t/gold.png","BundleUrl":"@BASE_URL@/b/gold","trainindex":"4"}])");
     WriteText(made_ / "KVR" / "Store" / "Thumbnails" / "red.png", "\x89PNG @BASE_URL@ stays as it is");
     WriteText(made_ / "KVR" / "Promotion.json", R"({"banner":"@BASE_URL@/p.jpg","again":"@BASE_URL@"})");
     std::string error;
@@ -71,7 +73,8 @@ TEST_F(StoreServerTest, FoldersAreServedAsOneWithTheFirstWinningAndHoldingThePos
   EXPECT_EQ(Get("/KVR/../KVR/LocomotiveApi.php")->status, 404);
 
   httplib::Client c("127.0.0.1", server_.port());
-  auto post = c.Post("/KVR/Promotional_Banner_Logger.php", "promotion_name=Monsoon", "application/x-www-form-urlencoded");
+  auto post =
+      c.Post("/KVR/Promotional_Banner_Logger.php", "promotion_name=Monsoon", "application/x-www-form-urlencoded");
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 200);
   auto lines = LoggedLines(own_ / ContentServer::kPostLogName);
@@ -108,10 +111,16 @@ TEST_F(StoreServerTest, PromotedLiveriesAreAnsweredByTheirIds) {
   ASSERT_TRUE(both);
   ASSERT_EQ(both->status, 200);
   json answer = json::parse(both->body);
-  EXPECT_EQ(answer, (json{{"locomotive", {{"title", "Blue"}, {"thumbnailUrl", base_ + "/t/blue.png"},
-                                          {"bundleUrl", base_ + "/b/blue"}, {"TrainIndex", "1"}}},
-                          {"coach", {{"title", "Gold"}, {"thumbnailUrl", base_ + "/t/gold.png"},
-                                     {"bundleUrl", base_ + "/b/gold"}, {"TrainIndex", "4"}}}}));
+  EXPECT_EQ(answer, (json{{"locomotive",
+                           {{"title", "Blue"},
+                            {"thumbnailUrl", base_ + "/t/blue.png"},
+                            {"bundleUrl", base_ + "/b/blue"},
+                            {"TrainIndex", "1"}}},
+                          {"coach",
+                           {{"title", "Gold"},
+                            {"thumbnailUrl", base_ + "/t/gold.png"},
+                            {"bundleUrl", base_ + "/b/gold"},
+                            {"TrainIndex", "4"}}}}));
 
   auto loco = json::parse(Get("/KVR/FetchSpecificDlc.php?type=locomotive&loco_id=101")->body);
   EXPECT_EQ(loco["locomotive"]["title"], "Red");
