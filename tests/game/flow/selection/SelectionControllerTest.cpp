@@ -11,15 +11,21 @@
 #include "engine/ui/Image.h"
 #include "game/core/economy/CoinSystem.h"
 #include "game/core/ui/DilougeBox.h"
+#include "game/core/ui/Popup.h"
 #include "game/core/ui/UsefulApi.h"
 #include "game/driving/world/Weather.h"
 #include "game/flow/selection/WeatherUi.h"
 #include "game/services/selection/LocomotiveView.h"
+#include "game/services/ads/Ads.h"
+#include "game/services/ads/AdsManager.h"
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdProfile.h"
 
 using namespace selection_test;
 using kestovar::CurrencyManager::CoinSystem;
 using kestovarstudio::UiDilouge::DilougeBoxUi;
 using kestovarstudio::Utils::UsefullAPI::UsefulApi;
+using Overlay = kestovarstudio::Ads::Ads;
 
 namespace {
 
@@ -170,4 +176,64 @@ TEST_F(SelectionController, WeatherPickerChoosesPresetsByIndex) {
     EXPECT_EQ(weather->selectedWeatherTxt->text, "Rain");
   }
   UsefulApi::WeatherPreset.reset();
+}
+
+namespace {
+
+// The menu with the ad stack: the ad manager of the boot scene and the overlay's template.
+class PlayGate : public SelectionController {
+ protected:
+  void SetUp() override {
+    SelectionController::SetUp();
+    adnetwork::AdNetwork::SetLockstep(true);
+    engine::Resources::Register(Overlay::kTemplateName, [] {
+      auto* root = engine::GameObject::Create(Overlay::kTemplateName);
+      auto* raycaster = root->AddComponent<engine::GraphicRaycaster>();
+      raycaster->SetEnabled(false);
+      auto* overlay = root->AddComponent<Overlay>();
+      auto* panel = engine::GameObject::Create("Popup", root->transform());
+      panel->SetActive(false);
+      overlay->popup = panel;
+      overlay->graphicRaycaster = raycaster;
+      return root;
+    });
+    auto* m = engine::GameObject::Create("AdsManager")->AddComponent<KestovarStudio::Ads::AdsManager>();
+    m->rewardedAdHighId = "rewarded-high", m->rewardedAdMidId = "rewarded-mid", m->rewardedAdId = "rewarded";
+    m->InitializeAdmobSkd();
+    ASSERT_TRUE(RunUntil([m] { return m->IsInitialize(); }, 10));
+  }
+  void UseProfile(const std::string& json) {
+    std::string error;
+    auto profile = adnetwork::ParseAdProfile(json, "test-profile.json", &error);
+    ASSERT_TRUE(profile) << error;
+    adnetwork::AdNetwork::SetProfile(std::move(*profile));
+  }
+  // Presses play; true when a rewarded ad was asked for first.
+  bool PressPlay() {
+    controller_->PlayGame();
+    Overlay* overlay = Popup<Overlay>::instance.get();
+    const bool asked = overlay && overlay->isShowingAd;
+    RunUntil([this] { return !controller_->IsPreparing(); }, 30);
+    return asked;
+  }
+};
+
+}  // namespace
+
+// The play button asks for a rewarded ad before each ride until one has paid out in this visit;
+// a failed ad does not stop the ride. (No route is chosen here, so each ride ends on the menu
+// with its toast and the visit goes on.)
+TEST_F(PlayGate, RewardedAdBeforeEachRideUntilOnePaysOut) {
+  chosenRoute_.clear();
+  UseProfile(R"({"defaults": {"fill": false}})");
+  OpenMenu();
+  EXPECT_TRUE(PressPlay());
+  EXPECT_TRUE(log_->Contains("PlayGameRoutine: Starting train preparation")) << "the ride went on without the ad";
+  EXPECT_FALSE(controller_->adShown);
+  EXPECT_TRUE(PressPlay()) << "after a failed ad the next ride asks again";
+
+  UseProfile(R"({"defaults": {"countdownSeconds": 1, "closeAfterSeconds": 2}})");
+  EXPECT_TRUE(PressPlay());
+  EXPECT_TRUE(controller_->adShown);
+  EXPECT_FALSE(PressPlay()) << "after a paid-out ad the ride starts at once";
 }
