@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/net/ContentServer.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/ServerStartup.h"
 #include "game/core/ui/Toast.h"
 #include "game/driving/world/WeatherPresets.h"
@@ -395,8 +396,12 @@ int RunByMode(engine::Engine& eng, const CommandLine& cl, bool windowed, const R
   // A stepped run goes as fast as the CPU allows, so the ad network's reports (delivered by its
   // own thread) would land at whatever simulated time that thread got to run: an ad could cover
   // a script's presses on a busy machine and not on an idle one. In lockstep each report lands in
-  // the frame it falls due, and a run repeats exactly.
-  if (p.runner || cl.seconds || p.shot) adnetwork::AdNetwork::SetLockstep(true);
+  // the frame it falls due, and a run repeats exactly. The servers' answers likewise: a catalogue
+  // the local server sends in a millisecond must not arrive after the script's next press.
+  if (p.runner || cl.seconds || p.shot) {
+    adnetwork::AdNetwork::SetLockstep(true);
+    engine::HttpClient::Current().SetLockstep(true);
+  }
   if (p.runner) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's
     // quit line, after its last line, or at --seconds.
