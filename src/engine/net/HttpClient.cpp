@@ -17,6 +17,9 @@ namespace {
 constexpr int kMaxRedirects = 10;
 constexpr long kBufferSize = 256 * 1024;  // fewer, larger reads per poll for big bundles
 constexpr auto kPollBudget = std::chrono::milliseconds(4);
+// Per frame, in lockstep: long enough for any loopback answer, short enough that a stalled
+// transfer only slows the run.
+constexpr auto kLockstepWait = std::chrono::milliseconds(100);
 
 void GlobalInit() {
   static std::once_flag once;
@@ -169,17 +172,24 @@ void HttpClient::Abort(HttpRequest& r) {
 
 void HttpClient::Poll() {
   if (active_.empty()) return;
-  // Perform again while data keeps arriving, within a small budget: one read per frame would
-  // hold a large download to a few megabytes a frame. Nothing here waits on a socket.
-  auto until = std::chrono::steady_clock::now() + kPollBudget;
-  int running = 0;
-  do {
-    received_ = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-  } while (running > 0 && received_ > 0 && std::chrono::steady_clock::now() < until);
-  int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
-    if (m->msg == CURLMSG_DONE) Complete(m->easy_handle, m->data.result);
+  const auto lockstepUntil = std::chrono::steady_clock::now() + kLockstepWait;
+  for (;;) {
+    // Perform again while data keeps arriving, within a small budget: one read per frame would
+    // hold a large download to a few megabytes a frame. Outside lockstep nothing here waits on
+    // a socket.
+    auto until = std::chrono::steady_clock::now() + kPollBudget;
+    int running = 0;
+    do {
+      received_ = 0;
+      curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    } while (running > 0 && received_ > 0 && std::chrono::steady_clock::now() < until);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+      if (m->msg == CURLMSG_DONE) Complete(m->easy_handle, m->data.result);
+    }
+    if (!lockstep_ || active_.empty() || std::chrono::steady_clock::now() >= lockstepUntil) return;
+    int ready = 0;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 5, &ready);
   }
 }
 

@@ -28,6 +28,13 @@ class HttpClient {
   void Poll();
   // Transfers in flight.
   std::size_t activeCount() const { return active_.size(); }
+  // For stepped runs, which outpace the network: while on, each Poll waits (at most
+  // kLockstepWait of wall time) for the transfers in flight to finish, so an answer a loopback
+  // server gives in milliseconds lands within a frame or two, as it does in real time, instead
+  // of seconds of simulated time later. Off by default; a stalled transfer slows such a run
+  // down but never holds it.
+  void SetLockstep(bool on) { lockstep_ = on; }
+  bool lockstep() const { return lockstep_; }
 
  private:
   friend class HttpRequest;
@@ -43,6 +50,7 @@ class HttpClient {
   Engine::HookId hook_ = 0;
   void* multi_ = nullptr;
   std::size_t received_ = 0;  // body bytes taken during the current perform
+  bool lockstep_ = false;
   std::unordered_map<void*, std::shared_ptr<HttpRequest>> active_;
 };
 
