@@ -20,6 +20,7 @@ class Texture2D;
 namespace railroad {
 class TrainControlsPanel;
 }
+class CameraController;
 
 namespace kestovarstudio::custommode::Controllers {
 
@@ -51,6 +52,7 @@ struct GeneratorCar {
 
 struct Refrences {
   engine::Ref<railroad::TrainControlsPanel> demoUI_V3;
+  engine::Ref<CameraController> cameraController;
 };
 
 // The HUD's controls of this path.

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "game/driving/camera/CameraController.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/driving/audio/LocomotiveAudioController.h"
 #include "game/driving/custommode/CustomModeSelectionApi.h"
@@ -26,31 +27,40 @@ void customMode::Awake() {
   LocomotiveAudioController::CustomModeLocomotive = [] { return customModeModules::locomotive; };
 
   customModeModules::spawnLocomotive(locomotives, CustomModeSelectionApi::currentLocomotive());
+  customModeModules::InitLocomotiveController();
 
-  if (CustomModeSelectionApi::onlyLoco()) return;
-  if (!CustomModeSelectionApi::MixedCoachMode()) {
-    int index = CustomModeSelectionApi::currentCoach();
-    if (coaches.empty()) {
-      Debug::LogWarning("customMode: the scene lists no coaches");
-      return;
-    }
-    if (index < 0 || index >= static_cast<int>(coaches.size())) {
-      Debug::LogWarning("customMode: stored coach " + std::to_string(index) + " is not in the list of " +
-                        std::to_string(coaches.size()) + "; using 0");
-      index = 0;
-    }
-    customModeModules::BuildCoaches(coaches[static_cast<size_t>(index)].coach, CustomModeSelectionApi::coachLimit(),
-                                    CustomModeSelectionApi::currentGeneratorCar(),
-                                    CustomModeSelectionApi::GeneratorCarAvailable(), generatorCar, false);
+  if (!CustomModeSelectionApi::onlyLoco() && !CustomModeSelectionApi::MixedCoachMode()) BuildRake();
+
+  // A light engine too: its trackside camera needs the camera even without an end car, or the
+  // menu's cut button would ask a controller that has none.
+  customModeModules::assignDynamicCamera(trainControls.dynamicCamera.get());
+  customModeModules::assignCoachCameraTransform(refrences.cameraController.get());
+}
+
+void customMode::BuildRake() {
+  int index = CustomModeSelectionApi::currentCoach();
+  if (coaches.empty()) {
+    Debug::LogWarning("customMode: the scene lists no coaches");
+    return;
   }
+  if (index < 0 || index >= static_cast<int>(coaches.size())) {
+    Debug::LogWarning("customMode: stored coach " + std::to_string(index) + " is not in the list of " +
+                      std::to_string(coaches.size()) + "; using 0");
+    index = 0;
+  }
+  customModeModules::BuildCoaches(coaches[static_cast<size_t>(index)].coach, CustomModeSelectionApi::coachLimit(),
+                                  CustomModeSelectionApi::currentGeneratorCar(),
+                                  CustomModeSelectionApi::GeneratorCarAvailable(), generatorCar, false);
 }
 
 void customMode::Start() {
+  LocomotiveMarkerTailLightController(locomotiveDirectionState);
   if (auto ads = KestovarStudio::Ads::AdsManager::Instance) ads->HideMediumRectangleBannerAd();
   if (shadow)
     shadow->shadows = (PlayerPrefs::HasKey("Shadow") && PlayerPrefs::GetInt("Shadow", 0) == 1) ? LightShadows::Hard
                                                                                               : LightShadows::None;
 
+  customModeModules::assignCameraTransform(refrences.cameraController.get());
   customModeModules::attachCoaches();
   customModeModules::recalculateWegonsOffset();
   customModeModules::assignTrack(trackNumber, position, true);
@@ -61,6 +71,52 @@ void customMode::Start() {
     loco->inertiaDecelerationRate = kInertiaDecelerationRate;
   }
   customModeModules::setSpeed(refrences.demoUI_V3, trainControls.throttle);
+  customModeModules::assignGui(trainControls.horn.get(), trainControls.headLight.get(), trainControls.trainBreak.get(),
+                               trainControls.throttle.get(), trainControls.trainSpeed.get());
+  if (auto cameras = refrences.cameraController) cameras->CameraSetup();
+  // Both pantograph buttons are bound now, so the first press of either one raises a pantograph.
+  PantographStart();
+  if (customModeModules::locomotiveControls && customModeModules::locomotiveControls->hasPantoGraph())
+    TogglePantographState();
+  ToggleFlasherLight();
+}
+
+void customMode::PantographStart() {
+  customModeModules::TogglePantograph(trainControls.EngineStartUi.get(), trainControls.controlsUi.get(),
+                                      trainControls.pantographButton.get(), this);
+}
+
+void customMode::TogglePantographState() {
+  customModeModules::TogglePantograph(trainControls.EngineStartUi.get(), trainControls.controlsUi.get(),
+                                      trainControls.togglePantographStateButton.get(), this);
+}
+
+void customMode::LocomotiveMarkerTailLightSwitch() { LocomotiveMarkerTailLightController(locomotiveDirectionState); }
+
+void customMode::LocomotiveMarkerTailLightController(LocomotiveDirectionState state) {
+  switch (state) {
+    case LocomotiveDirectionState::Forward:
+      customModeModules::EnableMarkerLight(markerLightOffColor, markerLightOnColor);
+      customModeModules::EnableRearTailLight(tailLightOffColor, tailLightOnColor);
+      locomotiveDirectionState = LocomotiveDirectionState::None;
+      break;
+    case LocomotiveDirectionState::None:
+      customModeModules::DisableMarkerLight(markerLightOnColor, markerLightOffColor);
+      customModeModules::DisableRearTailLight(tailLightOnColor, tailLightOffColor);
+      locomotiveDirectionState = LocomotiveDirectionState::Forward;
+      break;
+    case LocomotiveDirectionState::Reverse: break;
+  }
+}
+
+void customMode::ToggleFlasherLight() {
+  if (currentFlasherLightState) {
+    customModeModules::StartFlasherLight(flasherOff, flasherOn);
+    currentFlasherLightState = false;
+  } else {
+    customModeModules::StopFlasherLight(flasherOff);
+    currentFlasherLightState = true;
+  }
 }
 
 }  // namespace kestovarstudio::custommode::Management

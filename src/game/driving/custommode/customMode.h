@@ -1,7 +1,7 @@
 // customMode: the route scene component of the custom-mode assembly. At creation (Awake) it
 // builds the train from the stored custom-mode choices into customModeModules; when the scene
-// starts (Start) it couples the train, puts it on its track, sets its rates and hands it to
-// the throttle panel.
+// starts (Start) it couples the train, puts it on its track, sets its rates, hands it to the
+// throttle panel and binds the HUD's controls, lamps and camera menu to it.
 //
 // It also hands its locomotive to the custom-mode engine sound (LocomotiveAudioController),
 // which reads it at its own Start, after every Awake of the scene.
@@ -49,8 +49,24 @@ class customMode : public engine::Component {
   static constexpr float kBrakingDecelerationRate = 2.0f;
   static constexpr float kInertiaDecelerationRate = 5.0f;
 
+  // --- HUD handlers ---
+  // Binds the start-up panel's pantograph button (trainControls.pantographButton).
+  void PantographStart();
+  // Binds the driving controls' pantograph button (togglePantographStateButton).
+  void TogglePantographState();
+  // The marker and rear tail lamps: on, then off, each press.
+  void LocomotiveMarkerTailLightSwitch();
+  // The flasher: the scene's start leaves it off; each press starts or stops its loop.
+  void ToggleFlasherLight();
+  // Forward lights the marker and rear tail lamps and turns the state to None; None puts them
+  // out and turns it back to Forward; Reverse does nothing.
+  void LocomotiveMarkerTailLightController(LocomotiveDirectionState state);
+
   void Awake() override;
   void Start() override;
+
+ private:
+  void BuildRake();
 };
 
 }  // namespace kestovarstudio::custommode::Management

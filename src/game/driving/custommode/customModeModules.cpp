@@ -2,28 +2,45 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/ui/Message.h"
+#include "game/core/ui/Popup.h"
+#include "game/core/ui/Toast.h"
+#include "game/driving/audio/HonkXPSystem.h"
+#include "game/driving/camera/CameraController.h"
+#include "game/driving/camera/DynamicCamera.h"
+#include "game/driving/camera/DynamicCameraController.h"
+#include "game/driving/camera/DynamicCameraNode.h"
 #include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/RouteManager.h"
+#include "kits/railroad/SpeedMonitor.h"
 #include "kits/railroad/TrainControlsPanel.h"
 #include "kits/railroad/Wagon.h"
+#include "kits/tween/Shortcuts.h"
 
 using namespace engine;
 using kestovarstudio::custommode::SelectionApi::CustomModeSelectionApi;
 
 namespace kestovarstudio::custommode::modules {
 
+bool customModeModules::customModeDrive = false;
 engine::Ref<engine::Slider> customModeModules::_throttle;
 std::vector<engine::Ref<railroad::Wagon>> customModeModules::wagons;
 engine::Ref<railroad::Locomotive> customModeModules::locomotive;
 engine::Ref<railroad::Wagon> customModeModules::secondaryLocomotive;
+LocomotiveControlsRef customModeModules::locomotiveControls;
+LocomotiveControlsRef customModeModules::secondaryLocomotiveControls;
 engine::Event<> customModeModules::OnHornPress;
 engine::Ref<engine::Transform> customModeModules::AITrafficHornController;
 engine::Ref<engine::Transform> customModeModules::orbitCamAudioListner;
@@ -35,10 +52,13 @@ tween::Tween customModeModules::emissionTween;
 
 namespace {
 engine::StaticReset staticReset("customModeModules", [] {
+  customModeModules::customModeDrive = false;
   customModeModules::_throttle.reset();
   customModeModules::wagons.clear();
   customModeModules::locomotive.reset();
   customModeModules::secondaryLocomotive.reset();
+  customModeModules::locomotiveControls.reset();
+  customModeModules::secondaryLocomotiveControls.reset();
   customModeModules::OnHornPress.Clear();
   customModeModules::AITrafficHornController.reset();
   customModeModules::orbitCamAudioListner.reset();
@@ -71,7 +91,70 @@ void AddWagon(const Prefab& prefab) {
   if (w) customModeModules::wagons.push_back(w);
 }
 
+constexpr const char* kEmissionColor = "_EmissionColor";
+constexpr const char* kEmissionKeyword = "_EMISSION";
+
+void WriteEmission(const std::shared_ptr<Material>& m, Color c) {
+  m->SetColor(kEmissionColor, c);
+  m->EnableKeyword(kEmissionKeyword);
+}
+
+// The tween holds the material only weakly for its keyword: a loop that outlives its scene
+// keeps the material it colours alive rather than writing into a freed one.
+tween::Tween EmissionTween(const std::shared_ptr<Material>& m, Color from, Color to, float duration) {
+  WriteEmission(m, from);
+  std::weak_ptr<Material> weak = m;
+  return tween::Tint(m, to, kEmissionColor, duration).SetEase(tween::kDefaultEase).OnUpdate([weak] {
+    if (auto mat = weak.lock()) mat->EnableKeyword(kEmissionKeyword);
+  });
+}
+
+std::shared_ptr<Material> ControlsMaterial(std::shared_ptr<Material> (ILocomotiveControls::*which)() const) {
+  ILocomotiveControls* c = customModeModules::locomotiveControls.get();
+  return c ? (c->*which)() : nullptr;
+}
+
+void SetPantographs(ILocomotiveControls* controls, const bool* rear, const bool* front) {
+  if (!controls) return;
+  if (rear)
+    if (Animator* a = controls->pantoGraphAnimator()) a->SetBool(customModeModules::kPantoUp, *rear);
+  if (front)
+    if (Animator* a = controls->frontPantoGraphAnimator()) a->SetBool(customModeModules::kPantoUp, *front);
+}
+
+// Both locomotives' pantographs move together; the second one may carry no controls.
+void MovePantographs(const bool* rear, const bool* front) {
+  SetPantographs(customModeModules::locomotiveControls.get(), rear, front);
+  SetPantographs(customModeModules::secondaryLocomotiveControls.get(), rear, front);
+}
+
+void ToggleEngine() {
+  if (auto loco = customModeModules::locomotive) loco->ToggleEngine();
+}
+
+// The controls appear once: with the engine started and the horn challenge begun.
+void FirstConnection(GameObject* controlUi) {
+  controlUi->SetActive(true);
+  if (Message* m = Popup<Message>::Setup()) m->Show("Message", "Horn before departure", 2.5f);
+  if (auto honk = HonkXPSystem::Instance) honk->ShowHonkMessage(10);
+  if (auto loco = customModeModules::locomotive) loco->enginesOn = true;
+  customModeModules::onPantoGraphConnected.Invoke();
+}
+
+Transform* WagonMount(int index, const char* name) {
+  const auto& w = customModeModules::wagons;
+  if (index < 0 || index >= static_cast<int>(w.size()) || !w[static_cast<size_t>(index)]) return nullptr;
+  return FindDescendant(w[static_cast<size_t>(index)]->transform(), name);
+}
+
 }  // namespace
+
+LocomotiveControlsRef::LocomotiveControlsRef(ILocomotiveControls* controls)
+    : owner_(dynamic_cast<Component*>(controls)) {}
+
+ILocomotiveControls* LocomotiveControlsRef::get() const {
+  return owner_ ? dynamic_cast<ILocomotiveControls*>(owner_.get()) : nullptr;
+}
 
 GameObject* customModeModules::Spawn(const Prefab& prefab) {
   if (!prefab) return nullptr;
@@ -206,6 +289,204 @@ void customModeModules::setSpeed(Ref<railroad::TrainControlsPanel> panel, Ref<Sl
   panel->train = locomotive ? Ref<GameObject>(locomotive->gameObject()) : Ref<GameObject>();
   panel->throttleSlider = throttle;
   panel->Initialize();
+}
+
+// --- Controls ---
+
+void customModeModules::InitLocomotiveController() {
+  locomotiveControls.reset();
+  secondaryLocomotiveControls.reset();
+  if (locomotive) locomotiveControls = locomotive->gameObject()->GetComponent<ILocomotiveControls>();
+  if (locomotiveControls) locomotiveControls->pantographState(PantographState::NotConnected);
+  if (CustomModeSelectionApi::doubleheading() && secondaryLocomotive)
+    secondaryLocomotiveControls = secondaryLocomotive->gameObject()->GetComponent<ILocomotiveControls>();
+}
+
+void customModeModules::assignGui(Button* horn, Button* headLight, Button* trainBreak, Slider* throttle,
+                                  Text* locomotiveSpeed) {
+  if (horn)
+    horn->onClick.AddListener([] {
+      if (OnHornPress.HasSubscribers()) OnHornPress.Invoke();
+      if (auto loco = locomotive) loco->Horn();
+    });
+  if (headLight)
+    headLight->onClick.AddListener([] {
+      if (auto* c = locomotiveControls.get()) c->toggleHeadlight();
+    });
+  // Armed at once: an emergency brake that ignored its first press would fail the player the
+  // one time it matters.
+  _throttle = throttle;
+  if (trainBreak) addEventTrigger(trainBreak, [] { emergencyBreak(true); }, [] { emergencyBreak(false); });
+  if (locomotiveSpeed && locomotive)
+    if (auto* monitor = locomotive->gameObject()->GetComponent<railroad::SpeedMonitor>())
+      monitor->speedText = locomotiveSpeed;
+}
+
+void customModeModules::emergencyBreak(bool on, railroad::Locomotive* loco) {
+  if (!loco) loco = locomotive.get();
+  if (loco) loco->emergencyBrakes = on;
+  if (auto throttle = _throttle) throttle->SetValue(0);
+}
+
+void customModeModules::addEventTrigger(Button* button, std::function<void()> onPointerDown,
+                                        std::function<void()> onPointerUp) {
+  if (!button) return;
+  auto* trigger = button->gameObject()->GetComponent<EventTrigger>();
+  if (!trigger) trigger = button->gameObject()->AddComponent<EventTrigger>();
+  auto has = [trigger](EventTriggerType type) {
+    for (const auto& e : trigger->triggers)
+      if (e.eventID == type) return true;
+    return false;
+  };
+  if (onPointerDown && !has(EventTriggerType::PointerDown))
+    trigger->AddListener(EventTriggerType::PointerDown, [fn = std::move(onPointerDown)](PointerEventData&) { fn(); });
+  if (onPointerUp && !has(EventTriggerType::PointerUp))
+    trigger->AddListener(EventTriggerType::PointerUp, [fn = std::move(onPointerUp)](PointerEventData&) { fn(); });
+}
+
+void customModeModules::TogglePantograph(GameObject* StartEngine, GameObject* controlUi, Button* pantographButton,
+                                         Component* monoBehaviour) {
+  if (locomotiveControls && locomotiveControls->hasPantoGraph()) {
+    if (!pantographButton) return;
+    pantographButton->onClick.RemoveAllListeners();
+    Ref<GameObject> start = StartEngine, controls = controlUi;
+    Ref<Button> button = pantographButton;
+    Ref<Component> owner = monoBehaviour;
+    pantographButton->onClick.AddListener([start, controls, button, owner] {
+      if (owner) owner->StartRoutine(PantographRoutine(start, controls, button));
+    });
+    return;
+  }
+  Toast::Show("Pantograph is disable", false);
+  if (controlUi && !controlUi->activeSelf()) {
+    controlUi->SetActive(true);
+    if (auto loco = locomotive) loco->enginesOn = true;
+    onPantoGraphConnected.Invoke();
+  }
+  if (StartEngine && StartEngine->activeSelf()) StartEngine->SetActive(false);
+}
+
+Routine customModeModules::PantographRoutine(Ref<GameObject> StartEngine, Ref<GameObject> controlUi,
+                                             Ref<Button> pantographButton) {
+  const bool up = true, down = false;
+  const PantographState from = pantographState;
+  PantographState next = from;
+  switch (from) {
+    case PantographState::NotConnected: MovePantographs(&up, nullptr); next = PantographState::RearPanto; break;
+    case PantographState::RearPanto: MovePantographs(&down, &up); next = PantographState::FrontPanto; break;
+    case PantographState::FrontPanto: MovePantographs(nullptr, &down); next = PantographState::NotConnected; break;
+    default: co_return;
+  }
+  if (pantographButton) pantographButton->interactable = false;
+  co_await WaitForSeconds{kPantographSeconds};
+  if (pantographButton) pantographButton->interactable = true;
+  const bool controlsShown = controlUi && controlUi->activeSelf();
+  if (controlsShown && from != PantographState::RearPanto) ToggleEngine();
+  pantographState = next;
+  if (controlUi && !controlsShown) FirstConnection(controlUi.get());
+  if (StartEngine && StartEngine->activeSelf()) StartEngine->SetActive(false);
+}
+
+// --- Lamps ---
+
+void customModeModules::TweenEmission(const std::shared_ptr<Material>& material, Color from, Color to, float duration,
+                                      std::function<void()> onComplete) {
+  if (!material) return;
+  auto t = EmissionTween(material, from, to, duration);
+  if (onComplete) t.OnComplete(std::move(onComplete));
+}
+
+void customModeModules::StopEmissionLoop(const std::shared_ptr<Material>& material, Color from) {
+  if (emissionTween && emissionTween.IsActive()) emissionTween.Kill();
+  emissionTween = tween::Tween();
+  if (material) WriteEmission(material, from);
+}
+
+void customModeModules::StartEmissionLoop(const std::shared_ptr<Material>& material, Color from, Color to,
+                                          float duration) {
+  StopEmissionLoop(material, from);
+  if (!material) return;
+  emissionTween = EmissionTween(material, from, to, duration).SetLoops(-1, tween::LoopType::Yoyo);
+}
+
+void customModeModules::StartFlasherLight(Color from, Color to) {
+  StartEmissionLoop(ControlsMaterial(&ILocomotiveControls::flasherLight), from, to, 0.3f);
+}
+void customModeModules::StopFlasherLight(Color from) {
+  StopEmissionLoop(ControlsMaterial(&ILocomotiveControls::flasherLight), from);
+}
+void customModeModules::EnableTailLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::tailLight), from, to, 0.1f);
+}
+void customModeModules::DisableTailLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::tailLight), from, to, 0.1f);
+}
+void customModeModules::EnableRearTailLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::rearTail), from, to, 0.1f);
+}
+void customModeModules::DisableRearTailLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::rearTail), from, to, 0.1f);
+}
+void customModeModules::EnableMarkerLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::markerLight), from, to, 1.0f);
+}
+void customModeModules::DisableMarkerLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::markerLight), from, to, 1.0f);
+}
+void customModeModules::EnableRearMarkerLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::rearMarker), from, to, 1.0f);
+}
+void customModeModules::DisableRearMarkerLight(Color from, Color to) {
+  TweenEmission(ControlsMaterial(&ILocomotiveControls::rearMarker), from, to, 1.0f);
+}
+
+void customModeModules::toggleHeadLights() {
+  if (auto* c = locomotiveControls.get()) c->toggleHeadlight();
+}
+
+// --- Camera mounts ---
+
+void customModeModules::assignCameraTransform(CameraController* cameraController) {
+  if (auto* c = locomotiveControls.get()) c->assignCameraTransform(cameraController);
+}
+
+void customModeModules::assignCoachCameraTransform(CameraController* cameraController) {
+  if (!cameraController) return;
+  const int n = static_cast<int>(wagons.size());
+  for (auto& entry : cameraController->cameras) {
+    Transform* mount = nullptr;
+    if (entry.cameraType == CameraType::DOORVIEW) mount = WagonMount(n - 2, "doorview");
+    else if (entry.cameraType == CameraType::DOORVIEWRIGHT) mount = WagonMount(n - 2, "doorviewR");
+    else if (entry.cameraType == CameraType::REVERSE) mount = WagonMount(n - 1, "reverse");
+    if (mount) entry.cameraPosition = mount;
+  }
+}
+
+void customModeModules::assignDynamicCamera(GameObject* dynamicCamera) {
+  if (!locomotive) return;
+  DynamicCamera::DynamicCameraController* controller = nullptr;
+  if (auto* c = locomotiveControls.get()) controller = c->GetDynamicCameraController();
+  if (!controller) controller = locomotive->gameObject()->GetComponent<DynamicCamera::DynamicCameraController>();
+  if (!controller) return;
+  if (dynamicCamera) {
+    dynamicCamera->SetActive(true);
+    controller->dynamicCamera(DynamicCamera::DynamicCamera::Current());
+    dynamicCamera->SetActive(false);
+  }
+  Transform* endCar = nullptr;
+  if (!wagons.empty() && wagons.back()) endCar = wagons.back()->transform();
+  if (!endCar) return;
+  controller->endCar(endCar);
+  // Starts its shot timer and hands the camera its controller; without an end car it stays idle.
+  if (controller->dynamicCamera()) controller->Init();
+}
+
+void customModeModules::DisableDynamicCamera() {
+  ILocomotiveControls* c = locomotiveControls.get();
+  if (!c) return;
+  if (auto* controller = c->GetDynamicCameraController()) controller->SetEnabled(false);
+  if (GameObject* nodes = c->node())
+    for (auto* node : nodes->GetComponentsInChildren<DynamicCamera::DynamicCameraNode>(true)) node->SetEnabled(false);
 }
 
 }  // namespace kestovarstudio::custommode::modules
