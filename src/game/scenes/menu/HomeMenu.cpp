@@ -45,6 +45,7 @@ const Color kChosen{0.98f, 0.62f, 0.12f, 1};
 const Color kCoin{0.98f, 0.8f, 0.2f, 1};
 const Color kBubble{0.97f, 0.97f, 0.92f, 1};
 const Color kBubbleText{0.1f, 0.1f, 0.12f, 1};
+const Color kHand{0.98f, 0.62f, 0.12f, 0.55f};
 
 // The routes a custom ride and the career offer, as scene name and caption.
 const std::vector<std::pair<std::string, std::string>>& Routes() {
@@ -285,7 +286,8 @@ void BuildTutorial(GameObject* canvas, HomeScreenHelper* helper) {
     arrow->gameObject()->SetActive(false);
     tutorial->tutorialPointers.push_back({arrow->gameObject(), side.first});
   }
-  engine::Image* hand = ui::MakeImage("Hand", root, {.size = {90, 90}}, {.color = kChosen, .raycastTarget = false});
+  // Half see-through, so the caption of the control it sits on stays readable.
+  engine::Image* hand = ui::MakeImage("Hand", root, {.size = {80, 80}}, {.color = kHand, .raycastTarget = false});
   HiddenGroup(hand->gameObject());
   tutorial->tutorialHand = ui::RectOf(hand->gameObject());
   bubble->gameObject()->SetActive(false);
@@ -312,7 +314,7 @@ void BuildTutorial(GameObject* canvas, HomeScreenHelper* helper) {
 
 void BuildHomeMenu(GameObject* canvas) {
   // Behind every screen: the train model of the home screen and the backdrop of the others.
-  GameObject* model = ui::MakeRect("TrainModel", canvas, {.pos = {0, 250}, .size = {1100, 150}});
+  GameObject* model = ui::MakeRect("TrainModel", canvas, {.pos = {0, 170}, .size = {1100, 140}});
   ui::MakeImage("Body", model, {.stretch = true}, {.color = {0.14f, 0.3f, 0.6f, 1}, .raycastTarget = false});
   ui::MakeLabel("Name", model, {.stretch = true}, {.text = "WAP-7", .fontSize = 60});
   GameObject* backdrop =

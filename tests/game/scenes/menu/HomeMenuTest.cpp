@@ -83,6 +83,16 @@ TEST_F(HomeMenuTest, TheTutorialLeadsThroughTheRoutePickAndThenLetsGo) {
   EXPECT_FALSE(Active("Canvas/CustomMode/RouteScreen"));
   EXPECT_FALSE(Active("Canvas/Tutorial/Bubble"));
 
+  // The selection screen's lists are screens of the stack: back from one returns to the
+  // custom-mode screen, not to the route pick, whose play button starts the preparation.
+  ASSERT_TRUE(EventSystem::Press("Canvas/CustomMode/CustomModeScreen/LocomotiveButton"));
+  EXPECT_FALSE(Active("Canvas/CustomMode/CustomModeScreen"));
+  ASSERT_TRUE(EventSystem::Press("Canvas/TopBar/BackButton"));
+  EXPECT_TRUE(Active("Canvas/CustomMode/CustomModeScreen"));
+  EXPECT_FALSE(Active("Canvas/CustomMode/RouteScreen"));
+  ASSERT_TRUE(EventSystem::Press("Canvas/CustomMode/CustomModeScreen/PlayButton"));
+  EXPECT_TRUE(log_->Contains("PlayGame: Called with no arguments"));
+
   ASSERT_TRUE(EventSystem::Press("Canvas/TopBar/BackButton"));
   EXPECT_TRUE(Active("Canvas/Home"));
   EXPECT_FALSE(Active("Canvas/TopBar/BackButton"));
@@ -93,18 +103,31 @@ TEST_F(HomeMenuTest, TheTutorialLeadsThroughTheRoutePickAndThenLetsGo) {
   EXPECT_TRUE(custom->Find("RouteScreen")->gameObject()->activeSelf());
 }
 
-// A button whose screen or scene is not built yet tells the player and stays home.
-TEST_F(HomeMenuTest, ButtonsOfWhatIsNotBuiltSayComingSoon) {
+// A button whose screen or scene is not built yet tells the player and stays home; once the
+// screen has content, or the build list has the scene, the same button opens it.
+TEST_F(HomeMenuTest, ButtonsOfWhatIsNotBuiltSayComingSoonUntilItIs) {
   Load(3, 2);
-  for (const char* path : {"Canvas/Home/Modes/MissionsButton", "Canvas/Home/Modes/StoreButton",
-                           "Canvas/Home/DailyRewardButton", "Canvas/Home/FortuneWheelButton"}) {
+  for (const char* path : {"Canvas/Home/Modes/MissionsButton", "Canvas/Home/Modes/StoreButton"}) {
     SCOPED_TRACE(path);
     android::ToastSink::Clear();
     ASSERT_TRUE(EventSystem::Press(path));
     Step();
     EXPECT_EQ(android::ToastSink::LastText(), "Coming Soon..");
-    EXPECT_EQ(BackButton::instance->currentScreenIndex, 0);
+    EXPECT_EQ(BackButton::instance->currentScreenIndex, game::kHomeScreen);
   }
+
+  Transform* missions = GameObject::Find("Canvas")->transform()->Find("MissionScreen");
+  ASSERT_TRUE(missions);
+  GameObject::Create("MissionList", missions);
+  android::ToastSink::Clear();
+  ASSERT_TRUE(EventSystem::Press("Canvas/Home/Modes/MissionsButton"));
+  EXPECT_EQ(BackButton::instance->currentScreenIndex, game::kMissionScreen);
+  EXPECT_EQ(android::ToastSink::LastText(), "");
+  BackButton::instance->OnBackButtonPress();
+
+  SceneManager::AddToBuild(game::kStoreScene, [] { GameObject::Create("Store"); });
+  ASSERT_TRUE(EventSystem::Press("Canvas/Home/Modes/StoreButton"));
+  ASSERT_TRUE(RideLoads(game::kStoreScene));
 }
 
 TEST_F(HomeMenuTest, ACareerCardsPlayButtonDrivesItsRoute) {
