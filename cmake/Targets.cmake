@@ -37,6 +37,7 @@ trainsim_module(NAME kits_railroad DIR src/kits/railroad
 trainsim_module(NAME kits_orbit_camera DIR src/kits/orbit_camera DEPS engine_render engine_physics)
 trainsim_module(NAME kits_sky DIR src/kits/sky DEPS engine_render)
 trainsim_module(NAME kits_rain DIR src/kits/rain DEPS engine_render)
+trainsim_module(NAME kits_pickerwheel DIR src/kits/pickerwheel DEPS kits_tween)
 
 # --- the game ---
 trainsim_module(NAME game_core_files DIR src/game/core/files DEPS engine_io)
@@ -108,13 +109,13 @@ trainsim_module(NAME game_flow_menu DIR src/game/flow/menu
   DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_boot game_driving_train
        game_flow_selection sdk_analytics)
 trainsim_module(NAME game_flow_rewards DIR src/game/flow/rewards
-  DEPS game_core_ui game_core_audio game_core_economy game_services_ads)
+  DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_menu kits_pickerwheel)
 trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
   DEPS game_driving_train game_driving_controls game_driving_audio game_driving_camera game_driving_world
        game_flow_pause)
 trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
   DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts
-       game_flow_menu game_flow_selection game_driving_world)
+       game_flow_menu game_flow_selection game_driving_world game_flow_rewards)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
        game_services_engagement game_services_store game_services_selection)
