@@ -11,6 +11,7 @@ using namespace engine;
 
 namespace {
 constexpr const char* kLoadFailed = "Failed to load station announcement bundle.";
+constexpr const char* kLog = "[StationAnnouncements] ";
 
 bool Playable(const std::shared_ptr<AudioClip>& clip) { return clip && clip->samples() > 0; }
 
@@ -23,15 +24,12 @@ AudioSource* Pacer(const std::vector<Ref<AudioSource>>& speakers) {
 }  // namespace
 
 void StationAnnouncements::Awake() {
-  std::string routeName = SceneManager::GetActiveScene().name;
-  auto manager = GameStoreManager::Instance;
-  if (!manager) {
-    LoopDefault();
-    return;
-  }
+  routeName_ = SceneManager::GetActiveScene().name;
   std::optional<TrainSfxModel> record;
-  manager->GetActiveStationAnnouncement(routeName, [&record](std::optional<TrainSfxModel> found) { record = found; });
+  if (auto manager = GameStoreManager::Instance)
+    manager->GetActiveStationAnnouncement(routeName_, [&record](std::optional<TrainSfxModel> found) { record = found; });
   if (!record) {
+    Debug::Log(Str(kLog, routeName_, ": no announcement pack applied; the speakers loop the default announcement"));
     LoopDefault();
     return;
   }
@@ -56,7 +54,7 @@ void StationAnnouncements::LoadPack(const std::string& bundleName) {
   // The clips of a pack loaded for another route must not answer for this one.
   if (auto manager = GameStoreManager::Instance) manager->stationAnnouncementClips.clear();
   Ref<StationAnnouncements> self = this;
-  std::function<void(NamedAssets<AudioClip>)> loaded = [self](NamedAssets<AudioClip> clips) {
+  std::function<void(NamedAssets<AudioClip>)> loaded = [self, bundleName](NamedAssets<AudioClip> clips) {
     auto manager = GameStoreManager::Instance;
     if (!self || !manager) return;
     auto& list = manager->stationAnnouncementClips;
@@ -73,6 +71,7 @@ void StationAnnouncements::LoadPack(const std::string& bundleName) {
       return;
     }
     GameStoreManager::hasStationAnnouncementDlcAvailable = true;
+    Debug::Log(Str(kLog, self->routeName_, ": playing \"", bundleName, "\" (", list.size(), " clips)"));
     self->PlayAnnouncements();
   };
   std::function<void()> failed = [self] {

@@ -43,4 +43,6 @@ class StationAnnouncements : public GameStore {
   void LoopDefault();
   void LoadPack(const std::string& bundleName);
   void PackFailed();
+
+  std::string routeName_;  // the active scene's name when this was made
 };
