@@ -1,5 +1,7 @@
 #include "game/scenes/menu/HomeMenu.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
