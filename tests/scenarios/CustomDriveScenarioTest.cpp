@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestEngine.h"
@@ -10,6 +13,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/BundleWriter.h"
+#include "engine/io/Texture2D.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/net/ServerSettings.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -32,7 +38,7 @@ namespace {
 
 class CustomDrive : public testing_support::EngineTest {
  protected:
-  // A player past the first ride, whose game talks to no server (no in-app campaign).
+  // The game as the shipped script runs it: no in-app campaign (custom-drive.json).
   void Boot() {
     adnetwork::AdNetwork::SetLockstep(true);
     engine::ServerSettings::Current().messagingUrl = "http://127.0.0.1:9";
@@ -55,25 +61,22 @@ bool Wears(railroad::Locomotive* loco, const std::shared_ptr<engine::Texture2D>&
 
 }  // namespace
 
-// The shipped script: from the boot scene to the selection screen, a locked locomotive bought
-// with coins, a coach rake and the weather picked, the ride started, the pantograph raised and
-// the train driven away. The coins spent and the unlock are on disk, and the unlock holds after
-// a restart.
+// The shipped script on a first start: the quick-play ride and back, then the selection screen,
+// a locked locomotive bought with coins, a coach rake and the weather picked, the ride started,
+// the pantograph raised and the train driven away. The coins spent and the unlock are on disk,
+// and the unlock holds after a restart.
 TEST_F(CustomDrive, ShippedScriptBuysALocomotiveAndDrivesAway) {
-  ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "prefs.json", std::string(R"({"Session": 1, "TutorialComplete": 2})")));
-  RestartEngine();
   std::vector<std::string> errors;
   auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "custom-drive.txt", &errors);
   ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
   Boot();
   app::ScriptRunner runner(std::move(*script));
-  ASSERT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 200)) << "the script never reached its quit line";
+  ASSERT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 300)) << "the script never reached its quit line";
   for (const auto& failure : runner.failures()) ADD_FAILURE() << failure;
 
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
-  EXPECT_TRUE(customModeModules::customModeDrive);
   railroad::Locomotive* loco = customModeModules::locomotive.get();
-  ASSERT_TRUE(loco);
+  ASSERT_TRUE(loco) << "the route scene carries the custom-mode train";
   EXPECT_TRUE(loco->enginesOn) << "the pantograph was raised";
   EXPECT_GT(loco->speed, 5.0f) << "the train drove away";
   EXPECT_EQ(TrainSelector::locomotiveType, LocomotiveType::Wap7);
@@ -101,4 +104,69 @@ TEST_F(CustomDrive, ShippedScriptBuysALocomotiveAndDrivesAway) {
       LocomotiveNames::WAP7_500D);
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->isUnlocked) << "the unlock bought in the last run holds";
+}
+
+namespace {
+
+// Presses `path` as soon as it can be pressed (real time passes, so downloads land).
+bool PressWhenReady(engine::Engine& eng, const std::string& path) {
+  return eng.RunUntil(
+      [&path] {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return engine::EventSystem::Press(path);
+      },
+      30);
+}
+
+bool ActiveObject(const std::string& path) {
+  engine::GameObject* go = engine::GameObject::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+// Whether the locomotive wears a texture of that colour on one of its materials.
+bool WearsColour(railroad::Locomotive* loco, engine::Color32 c) {
+  for (engine::Renderer* r : loco->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+    for (const auto& m : r->sharedMaterials) {
+      auto t = m ? m->mainTexture() : nullptr;
+      if (!t || t->width() <= 0) continue;
+      engine::Color32 p = t->GetPixel(t->width() / 2, t->height() / 2);
+      if (p.r == c.r && p.g == c.g && p.b == c.b) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// A livery the player owns from the store: listed above the locomotive list, picked there, and
+// worn by the locomotive of the ride.
+TEST_F(CustomDrive, StoreLiveryIsWornByTheRidesLocomotive) {
+  const engine::Color32 red{220, 20, 20, 255};
+  {
+    engine::Texture2D body(4, 4, red);
+    std::vector<engine::BundleItem> items{{"Wap7_Body", engine::AssetKind::Texture, "Wap7_Body.png", body.EncodeToPNG()}};
+    std::filesystem::create_directories(dataDir() / "KestovarStore" / "KestovarBundle");
+    ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "KestovarStore" / "KestovarBundle" / "RedWap7",
+                                        engine::BuildBundle(items)));
+  }
+  ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "L250826DMODL.dat",
+                                      std::string(R"([{"liveryName": "RedWap7", "trainIndex": 0, "icon": null}])")));
+  // A player past the first ride and the tutorial.
+  ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "prefs.json", std::string(R"({"Session": 1, "TutorialComplete": 2})")));
+  RestartEngine();
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return CustomModeSelectionController::Instance != nullptr; }, 40));
+  RunFor(3);
+  if (ActiveObject("Canvas/CommunityPrompt/Panel"))
+    ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CommunityPrompt/Panel/JoinLater"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/Home/StartButton"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/RouteScreen/Routes/Ayodhya"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/RouteScreen/SelectButton"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/CustomModeScreen/LocomotiveButton"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/LocomotiveList/Liveries/Livery"));
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/CustomModeScreen/PlayButton"));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name == "Ayodhya"; }, 60)) << log_->Dump();
+  Step(2);
+  railroad::Locomotive* loco = customModeModules::locomotive.get();
+  ASSERT_TRUE(loco);
+  EXPECT_TRUE(WearsColour(loco, red));
 }

@@ -95,7 +95,9 @@ ui::Layout Cell(int i) {
 // list view hides once the entry is available.
 engine::Button* EntryButton(GameObject* grid, int i, const std::string& name, int price, bool free,
                             GameObject** lock) {
-  engine::Button* button = ui::MakeButton(name, grid, Cell(i), {.caption = name, .color = kCard, .fontSize = 24});
+  // The longest livery names fit the cell only in a smaller size.
+  const float fontSize = name.size() > 18 ? 18.0f : 24.0f;
+  engine::Button* button = ui::MakeButton(name, grid, Cell(i), {.caption = name, .color = kCard, .fontSize = fontSize});
   if (engine::Text* caption = ui::CaptionOf(button)) {
     ui::Place(ui::RectOf(caption->gameObject()), {.anchor = ui::kTop, .pos = {0, -40}, .size = {kCellWidth, 60}});
   }
