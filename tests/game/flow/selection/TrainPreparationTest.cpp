@@ -238,28 +238,42 @@ TEST_F(TrainPreparation, MissingBasePackOfflineFailsWithOneToastAfterBothChains)
   EXPECT_FALSE(controller_->IsPreparing()) << "the player may try again";
 }
 
-// A missing base pack is downloaded into the bundle folder and used; a second play call while
-// the first preparation runs is refused, so only one route load is asked for.
-TEST_F(TrainPreparation, MissingBasePackIsDownloadedAndASecondPlayIsRefused) {
+// What is missing on the device is downloaded into the bundle folder and used: the base packs
+// and a catalogue livery's bundle. A second play call while the first preparation runs is
+// refused, so only one route load is asked for.
+TEST_F(TrainPreparation, MissingPacksAndLiveryAreDownloadedAndASecondPlayIsRefused) {
+  const engine::Bytes livery = TextureBundle("Wap7_Body", {10, 200, 30, 255});
   testing_support::LoopbackServer server;
   server.server().Get(R"(/pack/.*)", [&server](const httplib::Request&, httplib::Response& res) {
     server.Count();
     res.set_content("pack-bytes", "application/octet-stream");
   });
+  server.server().Get("/livery", [&server, &livery](const httplib::Request&, httplib::Response& res) {
+    server.Count();
+    res.set_content(std::string(livery.begin(), livery.end()), "application/octet-stream");
+  });
   server.Start();
   catalogue_.basePacksOnDisk = false;
   catalogue_.basePackUrl = server.Url("/pack/base");
+  catalogue_.locomotives.push_back(
+      Loco(LocomotiveNames::WAP7_MISTAL, LocomotiveType::Wap7, 0, nullptr, Bundle("GreenWap7", server.Url("/livery"))));
   OpenMenu();
+  controller_->Locomotive()->SetSelectedLocomotive(
+      controller_->Locomotive()->GetModelByLocoName(LocomotiveNames::WAP7_MISTAL));
   controller_->PlayGame("Ayodhya", true);
   controller_->PlayGame("Mumbai", true);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Active(), "Ayodhya");
-  EXPECT_EQ(server.hits(), 2);
+  EXPECT_EQ(server.hits(), 3);
   auto horn = engine::ReadBinaryFile(GameStore::GameBundleFolderPath() / HornPack(LocomotiveType::Wap7));
   ASSERT_TRUE(horn);
   EXPECT_EQ(std::string(horn->begin(), horn->end()), "pack-bytes");
   ASSERT_TRUE(TrainSelector::hornSfxModel);
   EXPECT_EQ(TrainSelector::hornSfxModel->bundleName, HornPack(LocomotiveType::Wap7));
+  EXPECT_TRUE(fs::is_regular_file(GameStore::GameBundleFolderPath() / "GreenWap7")) << "kept for later rides";
+  auto body = Texture(TrainSelector::LocomotiveTexture(), "Wap7_Body");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->GetPixel(1, 1).g, 200);
 }
 
 // A store livery whose train index no type has is refused at the pick: nothing changes.
