@@ -8,6 +8,7 @@
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
+#include "game/driving/train/TrainSelector.h"
 #include "game/core/files/StoreAPI.h"
 #include "game/services/store/SavedContentModels.h"
 #include "sdk/android/ToastSink.h"
@@ -29,21 +30,23 @@ std::vector<HornSfxModel> SavedHorns(const std::filesystem::path& dataDir) {
   return horns;
 }
 
+// As the script's header says: a player past the first ride, the campaign server pointed away.
 int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
   const auto assets = testing_support::SourceAssetsDir();
-  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--script",
-                           script.string()});
+  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--config",
+                           (assets / "scripts" / "custom-drive.json").string(), "--script", script.string()});
 }
 
 }  // namespace
 
 // The shipped run, from boot, against the game's own local content server: the horns tab, the
-// freight horn behind its rewarded ad, applied for the Wdg, and back to the menu. A second run on
-// the same data folder finds it cached and applied: its download screen applies nothing again
-// and downloads nothing.
+// freight horn behind its rewarded ad, applied for the Wdg, back to the menu, and a ride on a
+// Wdg that takes that horn. A second run on the same data folder finds it cached and applied:
+// its download screen applies nothing again and downloads nothing.
 TEST(StoreHornScenario, ShippedScriptDownloadsAndAppliesAHornThatASecondRunFindsApplied) {
   testing_support::TempDir data;
   const auto assets = testing_support::SourceAssetsDir();
+  std::ofstream(data.path() / "prefs.json") << R"({"Session": 1, "TutorialComplete": 2})";
   {
     engine::LogCapture log;
     android::ToastSink::Clear();
@@ -52,6 +55,13 @@ TEST(StoreHornScenario, ShippedScriptDownloadsAndAppliesAHornThatASecondRunFinds
     EXPECT_TRUE(Toasted("Download completed: Deep Freight Horn. Click 'Apply' to set the horn."));
     EXPECT_TRUE(Toasted("Horn applied for Wdg."));
     EXPECT_EQ(log.Count("Scene 'UI' (1) loaded"), 2) << "the store's back led to the menu";
+    // The ride: the train's preparation took the applied horn, and the route scene loaded it.
+    EXPECT_TRUE(log.Contains("Scene 'Ayodhya' (3) loaded"));
+    EXPECT_TRUE(log.Contains("ConfigHornRoutine: Using existing override horn"));
+    EXPECT_FALSE(log.Contains("Failed to load horn pack"));
+    ASSERT_TRUE(TrainSelector::hornSfxModel);
+    EXPECT_EQ(TrainSelector::hornSfxModel->bundleName, "Deep Freight Horn");
+    EXPECT_EQ(TrainSelector::hornSfxModel->locomotiveType, LocomotiveType::Wdg);
   }
   const auto bundle = data.path() / "KestovarStore" / "KestovarBundle" / "Deep Freight Horn";
   ASSERT_TRUE(std::filesystem::is_regular_file(bundle));
@@ -66,7 +76,8 @@ TEST(StoreHornScenario, ShippedScriptDownloadsAndAppliesAHornThatASecondRunFinds
   // so. Had the bundle not counted as cached, the press would have opened the ad's
   // confirmation instead.
   const auto again = data.path() / "store-horn-again.txt";
-  std::ofstream(again) << "20 press Canvas/Home/Modes/StoreButton\n"
+  std::ofstream(again) << "18 press PromotionalBannerUI/Background/Panel/CloseButton\n"
+                          "20 press Canvas/Home/Modes/StoreButton\n"
                           "22 press Canvas/Home/HornButton\n"
                           "26 press Canvas/Selection/DlcData/Cards/Deep Freight Horn\n"
                           "27 press Canvas/Download/DownloadButton\n"
