@@ -17,6 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "game/core/ui/DilougeBox.h"
+#include "game/driving/camera/CameraController.h"
 #include "game/driving/camera/CameraManager.h"
 #include "game/driving/camera/DynamicCamera.h"
 #include "kits/orbit_camera/SmoothOrbitCam.h"
@@ -53,9 +54,17 @@ std::filesystem::path FreePhotoPath(const std::filesystem::path& folder) {
 }  // namespace
 
 std::vector<ScreenshotManager::Cameras> ScreenshotManager::CameraList() const {
-  if (!cameras.empty() || !CameraManager::Instance) return cameras;
-  const CameraModel& db = CameraManager::Instance->_cameraDB;
+  if (!cameras.empty()) return cameras;
   std::vector<Cameras> list;
+  // The custom-mode drive switches its views through its own camera menu (its rig's manager is
+  // off there): the menu's entries are the cameras, the orbit one on a child as in the rig.
+  if (CameraController* menu = CameraController::instance.get()) {
+    for (const auto& entry : menu->cameras)
+      list.push_back({entry.camera, entry.cameraType == ::CameraType::ORBIT ? CameraType::ORBIT : CameraType::CABIN});
+    return list;
+  }
+  if (!CameraManager::Instance) return cameras;
+  const CameraModel& db = CameraManager::Instance->_cameraDB;
   if (db.orbitCam) list.push_back({db.orbitCam->gameObject(), CameraType::ORBIT});
   if (db.masterCam) list.push_back({db.masterCam->gameObject(), CameraType::CABIN});
   if (db.dynamicCam) list.push_back({db.dynamicCam->gameObject(), CameraType::DYNAMIC_CAMERA});

@@ -42,8 +42,9 @@ class ScreenshotManager : public engine::Component {
   engine::Ref<engine::Transform> screenShotPreviewGui;
   engine::Ref<engine::Transform> captureScreenShotGui;
   engine::Ref<engine::Slider> fovSlider;
-  // The cameras in menu order. Left empty, the scene's camera manager's record is used
-  // (orbit, master, trackside), so route scenes built around the camera rig need no list.
+  // The cameras in menu order. Left empty, the scene's custom-mode camera menu's entries are
+  // used, else its camera manager's record (orbit, master, trackside), so route scenes need no
+  // list of their own.
   std::vector<Cameras> cameras;
 
   // --- Button and slider handlers ---

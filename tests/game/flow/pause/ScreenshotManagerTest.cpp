@@ -17,12 +17,13 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiBuild.h"
+#include "game/driving/camera/CameraController.h"
 #include "game/flow/pause/PauseMenu.h"
 #include "game/flow/pause/PauseScreen.h"
 #include "game/flow/pause/ScreenshotManager.h"
 
 using namespace engine;
-using CameraType = ScreenshotManager::CameraType;
+using PhotoCamera = ScreenshotManager::CameraType;
 
 namespace {
 
@@ -41,7 +42,7 @@ class ScreenshotManagerTest : public testing_support::EngineTest {
       cab_ = GameObject::Create("Cab");
       cabCam_ = cab_->AddComponent<Camera>();
       cabCam_->fieldOfView = 70;
-      screen_.photo->cameras = {{orbit_, CameraType::ORBIT}, {cab_, CameraType::CABIN}};
+      screen_.photo->cameras = {{orbit_, PhotoCamera::ORBIT}, {cab_, PhotoCamera::CABIN}};
     });
     SceneManager::LoadScene("Drive");
     Step();
@@ -104,6 +105,25 @@ TEST_F(ScreenshotManagerTest, FieldOfViewWorksTheFirstActiveCamera) {
     EXPECT_FLOAT_EQ(cabCam_->fieldOfView, 70);
     EXPECT_TRUE(controls_->activeSelf());
   }
+}
+
+// The custom-mode drive has no rig manager: photo mode works the camera its camera menu shows.
+TEST_F(ScreenshotManagerTest, WithoutAListTheCustomModeCameraMenuProvidesTheCameras) {
+  photo()->cameras.clear();
+  auto* menu = GameObject::Create("CameraMenu")->AddComponent<CameraController>();
+  ::Cameras orbitEntry, cabEntry;
+  orbitEntry.camera = orbit_;
+  orbitEntry.cameraType = ::CameraType::ORBIT;
+  cabEntry.camera = cab_;
+  cabEntry.cameraType = ::CameraType::CABIN;
+  menu->cameras = {orbitEntry, cabEntry};
+  orbit_->SetActive(false);
+  OpenPhotoMode();
+  EXPECT_EQ(photo()->currentCam(), cabCam_);
+  photo()->DisablePhotoMode();
+  orbit_->SetActive(true);
+  OpenPhotoMode();
+  EXPECT_EQ(photo()->currentCam(), orbitCam_);  // through its child, as in the rig
 }
 
 TEST_F(ScreenshotManagerTest, CaptureGrabsTheFrameWithoutItsButtonsIntoThePreview) {
