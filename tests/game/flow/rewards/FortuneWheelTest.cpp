@@ -80,7 +80,9 @@ TEST_F(Wheel, CoolDownFollowsTheStoredStartOfTheLastFreeSpin) {
     ReopenWheel();
     EXPECT_EQ(AdMarkerShown(), !c.free) << c.name;
     EXPECT_EQ(LabelShown(), !c.free) << c.name;
-    if (!c.free) EXPECT_EQ(wheel->nextFreeSpinInfoTxt->text, c.label) << c.name;
+    if (!c.free) {
+      EXPECT_EQ(wheel->nextFreeSpinInfoTxt->text, c.label) << c.name;
+    }
   }
   EXPECT_EQ(PlayerPrefs::GetString("CurrentTime"), "2026-12-27 09:00:00") << "a start ahead of the clock moves to now";
 }
