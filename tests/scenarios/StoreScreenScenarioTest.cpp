@@ -123,7 +123,33 @@ TEST_F(StoreScreenScenario, ACatalogueThatFailsShowsTheErrorPanel) {
     ASSERT_TRUE(Press(kBack));
     ASSERT_TRUE(WaitFor([] { return Settled(GameStoreScreenState::Home); }));
   }
+  // No server at all.
+  engine::ServerSettings::Current().baseUrl = "http://127.0.0.1:9";
+  ASSERT_TRUE(OpenCatalogue("HornButton"));
+  EXPECT_TRUE(GameObject::Find("Canvas/Selection/ErrorScreen"));
+  EXPECT_FALSE(ProgressShown());
   EXPECT_TRUE(GameStoreUi::Instance) << "the store screen survived every answer";
+}
+
+// Back pressed while a card's download screen still fades in acts on the selection screen
+// being left, and the store settles on its home screen alone, not on two screens at once.
+TEST_F(StoreScreenScenario, BackDuringAScreenSwitchSettlesOnOneScreen) {
+  Serve("/KVR/Horn-Api.php", "[" + Record(1, "HornA", kHorn, kNoAd) + "]");
+  EnterStore();
+  ASSERT_TRUE(OpenCatalogue("HornButton"));
+  ASSERT_TRUE(Press(std::string(kCards) + "/HornA"));
+  Step();
+  ASSERT_TRUE(Press(kBack));
+  ASSERT_TRUE(WaitFor([] { return Settled(GameStoreScreenState::Home); }));
+  RunFor(1);
+  EXPECT_TRUE(Settled(GameStoreScreenState::Home));
+  EXPECT_TRUE(GameObject::Find("Canvas/Home"));
+  EXPECT_FALSE(GameObject::Find("Canvas/Download")) << "the download screen did not stay up under home";
+  EXPECT_FALSE(GameObject::Find("Canvas/Selection"));
+  EXPECT_FALSE(Ui().hornStore->gameObject()->activeSelf());
+  // The store still works from there.
+  ASSERT_TRUE(OpenCatalogue("HornButton"));
+  ASSERT_TRUE(OpenCard("HornA"));
 }
 
 // The ad gate by ad type: what the player sees and whether the download starts.
@@ -171,6 +197,32 @@ TEST_F(StoreAdGateScenario, TheAdGateDownloadsOnlyBehindAWatchedAd) {
     ASSERT_TRUE(WaitFor([] { return Label() == "Apply Now"; })) << title;
     EXPECT_EQ(Requests(std::string("/bundles/") + title), 1) << title;
   }
+}
+
+// Neither ad format fills.
+class StoreNoAdsScenario : public StoreSceneTest {
+ protected:
+  StoreNoAdsScenario() {
+    adProfile_ = R"({"defaults": {"loadDelaySeconds": 0.2, "fill": false}})";
+  }
+};
+
+// A rewarded ad that cannot be had: the toast, nothing downloaded, and the confirmation stays
+// open for another try.
+TEST_F(StoreNoAdsScenario, AFailedRewardedAdLeavesTheConfirmationOpen) {
+  Serve("/KVR/Horn-Api.php", "[" + Record(3, "Reward", kHorn, kRewarded) + "]");
+  EnterStore();
+  ASSERT_TRUE(OpenCatalogue("HornButton"));
+  ASSERT_TRUE(OpenCard("Reward"));
+  ASSERT_TRUE(Press(kDownloadButton));
+  RunFor(0.5);
+  ASSERT_TRUE(Press("GameStoreDilouge/Popup/PrimaryButton"));
+  ASSERT_TRUE(WaitFor([] { return ToastPosted("Ads Not Available."); }));
+  RunFor(1);
+  EXPECT_TRUE(GameObject::Find("GameStoreDilouge/Popup"));
+  EXPECT_FALSE(ProgressShown());
+  EXPECT_EQ(Requests("/bundles/Reward"), 0);
+  EXPECT_EQ(Label(), "Download");
 }
 
 // A catalogue opened, left, and another one's item downloaded: only the open tab answers, so

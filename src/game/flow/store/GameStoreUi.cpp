@@ -103,7 +103,7 @@ void GameStoreUi::OpenCatalogue(engine::GameObject* tab, const std::string& titl
   // Only from a settled home screen with no catalogue open: a second tab enabled at the same
   // time would answer the same download announcement (two downloads, two toasts), and its
   // cards would replace the first tab's before they went back to the pool.
-  if (gameStoreScreenState != GameStoreScreenState::Home || switching_ > 0 || AnyTabOpen()) return;
+  if (gameStoreScreenState != GameStoreScreenState::Home || switching_ || AnyTabOpen()) return;
   if (!tab) return;
   TypeTitle(title);
   PlaySfx(&AudioManager::primaryButtonClickSfx);
@@ -157,7 +157,7 @@ void GameStoreUi::BuildSelectionUiContent(int qty, const std::vector<Store>& sto
     card->storeItem->onClick.AddListener([self, i] {
       GameStoreUi* ui = self.get();
       // A second card pressed while the first one's screen fades in would open two items.
-      if (!ui || ui->switching_ > 0 || ui->gameStoreScreenState != GameStoreScreenState::Selection) return;
+      if (!ui || ui->switching_ || ui->gameStoreScreenState != GameStoreScreenState::Selection) return;
       if (i >= static_cast<int>(Storeitem::GetCurrentStoreItems.size())) return;
       // The record as it is now: a download since the cards were built has marked it cached.
       const Store record = Storeitem::GetCurrentStoreItems[i];
@@ -179,17 +179,25 @@ void GameStoreUi::FailedToFetchData() {
 
 void GameStoreUi::SwitchScreen(engine::CanvasGroup* current, engine::CanvasGroup* target,
                                GameStoreScreenState state, std::function<void()> OnComplete, float duration) {
-  ++switching_;
+  // A switch started while another still fades (a back press right after a card press) takes
+  // over: the older one stops where it stands, and only the newer target ends up shown.
+  for (engine::CanvasGroup* screen : {homeUi.get(), selectionUi.get(), bundleDownloadUi.get()})
+    if (screen) tween::Kill(screen);
+  switching_ = true;
   engine::Ref<GameStoreUi> self = this;
   engine::Ref<engine::CanvasGroup> from = current, to = target;
   auto fadeIn = [self, from, to, state, OnComplete = std::move(OnComplete), duration] {
+    GameStoreUi* ui = self.get();
+    if (!ui) return;
+    for (engine::CanvasGroup* screen : {ui->homeUi.get(), ui->selectionUi.get(), ui->bundleDownloadUi.get()})
+      if (screen && screen != to.get()) screen->gameObject()->SetActive(false);
     if (from) from->gameObject()->SetActive(false);
     if (to) to->gameObject()->SetActive(true);
     engine::Invoke(OnComplete);
     auto settle = [self, state] {
       if (GameStoreUi* ui = self.get()) {
         ui->gameStoreScreenState = state;
-        --ui->switching_;
+        ui->switching_ = false;
       }
     };
     if (to) AnimationUtils::FadeInOutAnimation(to.get(), 1, duration, tween::Ease::OutSine, settle, false, 0);

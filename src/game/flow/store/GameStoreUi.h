@@ -112,6 +112,6 @@ class GameStoreUi : public GameStoreScreen {
   bool AnyTabOpen() const;
 
   std::unique_ptr<ObjectPooling> objectPooling_;
-  int switching_ = 0;  // screen switches still fading
+  bool switching_ = false;  // a screen switch still fades
   std::vector<engine::Subscription> subscriptions_;
 };
