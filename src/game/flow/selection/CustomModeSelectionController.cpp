@@ -368,6 +368,7 @@ void CustomModeSelectionController::PlayGame(std::string RouteName, bool overrid
     StartRide(std::move(RouteName), false);
     return;
   }
+  if (!AdOverlayFree(ads)) return;
   Ref<CustomModeSelectionController> self(this);
   auto go = [self, RouteName] {
     if (self) self->StartRide(RouteName, false);
@@ -392,6 +393,7 @@ void CustomModeSelectionController::PlayGame() {
     StartRide("RouteName", false);
     return;
   }
+  if (!AdOverlayFree(ads)) return;
   Ref<CustomModeSelectionController> self(this);
   ads->ShowRewardedAd(
       [self] {
@@ -403,6 +405,15 @@ void CustomModeSelectionController::PlayGame() {
         if (self) self->StartRide("RouteName", false);
       },
       false);
+}
+
+// The overlay drops a request made while its rewarded flow runs, without calling back: the
+// preparation would then never start, nor end.
+bool CustomModeSelectionController::AdOverlayFree(const kestovarstudio::Ads::Ads* ads) {
+  if (!ads->isShowingAd) return true;
+  LogWarning("PlayGame: A rewarded ad is already on its way; this call is ignored.");
+  FinishPreparation();
+  return false;
 }
 
 void CustomModeSelectionController::StartRide(std::string RouteName, bool overrideAd) {

@@ -24,6 +24,9 @@
 
 class IFileService;
 class INetworkService;
+namespace kestovarstudio::Ads {
+class Ads;
+}
 
 class CustomModeSelectionController : public engine::Component {
  public:
@@ -135,6 +138,7 @@ class CustomModeSelectionController : public engine::Component {
                              std::shared_ptr<const AssetBundleModel> bundle,
                              std::function<void(std::shared_ptr<TextureMap>)> apply, Status status);
   void StartRide(std::string RouteName, bool overrideAd);
+  bool AdOverlayFree(const kestovarstudio::Ads::Ads* ads);
   void FinishPreparation() { preparing_ = false; }
 
   std::shared_ptr<ILocomotiveUi> _locomotive;

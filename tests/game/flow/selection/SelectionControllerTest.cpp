@@ -237,3 +237,20 @@ TEST_F(PlayGate, RewardedAdBeforeEachRideUntilOnePaysOut) {
   EXPECT_TRUE(controller_->adShown);
   EXPECT_FALSE(PressPlay()) << "after a paid-out ad the ride starts at once";
 }
+
+// While another screen's rewarded ad runs, the overlay would drop the ride's request without an
+// answer: the play press is refused instead of leaving the button dead for the visit.
+TEST_F(PlayGate, PlayWhileARewardedAdRunsIsRefusedAndCanBePressedLater) {
+  chosenRoute_.clear();
+  UseProfile(R"({"defaults": {"countdownSeconds": 1, "closeAfterSeconds": 2}})");
+  OpenMenu();
+  Overlay* overlay = Popup<Overlay>::Setup();
+  ASSERT_TRUE(overlay);
+  overlay->ShowRewardedAd(nullptr, nullptr, true);
+  ASSERT_TRUE(overlay->isShowingAd);
+  controller_->PlayGame();
+  EXPECT_FALSE(controller_->IsPreparing());
+  ASSERT_TRUE(RunUntil([overlay] { return !overlay->isShowingAd; }, 30));
+  EXPECT_TRUE(PressPlay()) << "a later press asks for its own ad";
+  EXPECT_TRUE(log_->Contains("PlayGameRoutine: Starting train preparation"));
+}
