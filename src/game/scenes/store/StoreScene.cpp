@@ -1,5 +1,6 @@
 #include "game/scenes/store/StoreScene.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -24,6 +25,13 @@ const Color kCard{0.16f, 0.19f, 0.24f, 1};
 const Color kPrimary{0.15f, 0.55f, 0.95f, 1};
 const Color kSecondary{0.35f, 0.38f, 0.42f, 1};
 const Color kMuted{0.7f, 0.74f, 0.8f, 1};
+
+// Labels that show the server's words: a title such as "<b>Horn" is shown as written rather
+// than styling the screen.
+void ShowAsWritten(std::initializer_list<Text*> labels) {
+  for (Text* label : labels)
+    if (label) label->richText = false;
+}
 
 // A screen of the store: fills the area below the top bar, faded by its canvas group.
 CanvasGroup* MakeScreen(const std::string& name, GameObject* canvas, bool shown) {
@@ -99,6 +107,7 @@ void BuildDownloadScreen(GameObject* canvas, GameStoreUi* store) {
   parts.downloadButton = ui::MakeButton("DownloadButton", screen, {.pos = {380, -260}, .size = {520, 120}},
                                         {.caption = "Download", .color = kPrimary, .fontSize = 42});
   parts.downloadBtnText = ui::CaptionOf(parts.downloadButton.get());
+  ShowAsWritten({parts.heading.get(), parts.description.get(), parts.details.get()});
 }
 
 }  // namespace
@@ -116,6 +125,7 @@ GameObject* BuildStoreCard() {
                                     {.fontSize = 22, .color = kMuted, .alignment = TextAnchor::UpperLeft});
   card->size = ui::MakeLabel("Size", root, {.pos = {-130, -120}, .size = {220, 40}}, {.fontSize = 24, .color = kMuted});
   card->statusText = ui::MakeLabel("Status", root, {.pos = {120, -110}, .size = {260, 50}}, {.fontSize = 28});
+  ShowAsWritten({card->Heading.get(), card->description.get(), card->size.get()});
   return root;
 }
 
