@@ -13,7 +13,7 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int kAnnouncement = 0, kLocomotiveLivery = 1, kHorn = 3;
+constexpr int kAnnouncement = 0, kLocomotiveLivery = 1, kCoachLivery = 2, kHorn = 3, kTrackSound = 4;
 constexpr int kNoAd = 0, kRewarded = 1, kInterstitial = 2;
 constexpr const char* kCards = "Canvas/Selection/DlcData/Cards";
 constexpr const char* kDownloadButton = "Canvas/Download/DownloadButton";
@@ -250,23 +250,63 @@ TEST_F(StoreScreenScenario, OnlyTheOpenCatalogueDownloads) {
 }
 
 // A livery downloaded again after its bundle was removed is owned once, in the file and in the
-// manager's list the livery picker shows.
+// manager's list the livery picker shows; each kind in its own list.
 TEST_F(StoreScreenScenario, ALiveryDownloadedTwiceIsOwnedOnce) {
-  Serve("/KVR/LocomotiveApi.php", "[" + Record(5, "RedLivery", kLocomotiveLivery, kNoAd) + "]");
+  struct Case {
+    const char* endpoint;
+    const char* button;
+    int storeType;
+    const char* list;
+    std::vector<LiveryModel> GameStoreManager::*owned;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"/KVR/LocomotiveApi.php", "LocomotiveButton", kLocomotiveLivery, "L250826DMODL",
+       &GameStoreManager::locomotiveModel,
+       "Download completed: RedLivery. Open Custom Mode, select the locomotive, and start playing."},
+      {"/KVR/CoachApi.php", "CoachButton", kCoachLivery, "C250825LMODL", &GameStoreManager::coachModel,
+       "Download completed: RedLivery. Open Custom Mode, select the Coach, and start playing."},
+  };
   EnterStore();
-  for (int visit = 0; visit < 2; ++visit) {
-    SCOPED_TRACE(visit);
-    std::filesystem::remove(BundleFile("RedLivery"));
-    engine::SceneManager::LoadScene(game::kStoreSceneName);
-    Step(2);
-    ASSERT_TRUE(OpenCatalogue("LocomotiveButton"));
-    ASSERT_TRUE(OpenCard("RedLivery"));
-    EXPECT_EQ(Label(), "Download");
-    ASSERT_TRUE(Press(kDownloadButton));
-    ASSERT_TRUE(WaitFor([] { return Label() == "Downloaded"; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    Serve(c.endpoint, "[" + Record(5, "RedLivery", c.storeType, kNoAd) + "]");
+    for (int visit = 0; visit < 2; ++visit) {
+      SCOPED_TRACE(visit);
+      android::ToastSink::Clear();
+      std::filesystem::remove(BundleFile("RedLivery"));
+      engine::SceneManager::LoadScene(game::kStoreSceneName);
+      Step(2);
+      ASSERT_TRUE(OpenCatalogue(c.button));
+      ASSERT_TRUE(OpenCard("RedLivery"));
+      EXPECT_EQ(Label(), "Download");
+      ASSERT_TRUE(Press(kDownloadButton));
+      ASSERT_TRUE(WaitFor([] { return Label() == "Downloaded"; }));
+      EXPECT_TRUE(ToastPosted(c.toast));
+    }
+    EXPECT_EQ((GameStoreManager::Instance.get()->*c.owned).size(), 1u);
+    EXPECT_EQ(StoreAPI::LoadData<LiveryModel>(c.list).size(), 1u);
   }
-  EXPECT_EQ(GameStoreManager::Instance->locomotiveModel.size(), 1u);
-  EXPECT_EQ(StoreAPI::LoadData<LiveryModel>("L250826DMODL").size(), 1u);
+}
+
+// A track sound applied for its coach type, and pressed again once applied.
+TEST_F(StoreScreenScenario, TrackSoundIsAppliedForItsCoachType) {
+  Serve("/KVR/TrackSound.php", "[" + Record(7, "SoftRails", kTrackSound, kNoAd, ",\"CoachType\":2") + "]");
+  EnterStore();
+  ASSERT_TRUE(OpenCatalogue("TrackSoundButton"));
+  ASSERT_TRUE(OpenCard("SoftRails"));
+  ASSERT_TRUE(Press(kDownloadButton));
+  ASSERT_TRUE(WaitFor([] { return Label() == "Apply Now"; }));
+  EXPECT_TRUE(ToastPosted("Download completed: SoftRails. Click 'Apply' to set the tracksound."));
+  ASSERT_TRUE(Press(kDownloadButton));
+  EXPECT_EQ(Label(), "Applied");
+  EXPECT_TRUE(ToastPosted("Track Sound applied for LHB."));
+  std::optional<CoachSfxModel> applied;
+  ASSERT_TRUE(GameStoreManager::Instance->GetActiveTrackSound(kestovarstudio::Trains::Coach::CoachType::LHB,
+                                                              [&](auto r) { applied = r; }));
+  EXPECT_EQ(applied->bundleName, "SoftRails");
+  ASSERT_TRUE(Press(kDownloadButton));
+  EXPECT_TRUE(ToastPosted("Track Sound already applied for SoftRails."));
 }
 
 // An announcement pack: "Apply Now" opens the route dialog with nothing picked; the first
