@@ -65,6 +65,7 @@ void BuildRewardPopup(GameObject* holder, Reward* reward) {
   reward->descriptionAlreadyClaimed =
       ui::MakeLabel("Description", claimed, {.pos = {0, -40}, .size = {800, 160}}, {.text = "", .fontSize = 36});
   claimed->SetActive(false);
+  reward->alreadyClaimedObject = claimed;
 
   reward->close = ui::MakeButton("CloseButton", panel, {.anchor = ui::kBottom, .pos = {0, 55}, .size = {260, 80}},
                                  {.caption = "CLOSE", .color = kClose, .fontSize = 34,
