@@ -119,9 +119,9 @@ GameObject* BuildStoreCard() {
   card->storeItem = button;
   card->Icon = ui::MakeRawImage("Icon", root, {.anchor = ui::kLeft, .pos = {130, 20}, .size = {220, 220}},
                                 {.raycastTarget = false});
-  card->Heading = ui::MakeLabel("Heading", root, {.pos = {120, 100}, .size = {260, 60}},
-                                {.fontSize = 32, .alignment = TextAnchor::MiddleLeft});
-  card->description = ui::MakeLabel("Description", root, {.pos = {120, 10}, .size = {260, 120}},
+  card->Heading = ui::MakeLabel("Heading", root, {.pos = {120, 95}, .size = {260, 80}},
+                                {.fontSize = 28, .alignment = TextAnchor::MiddleLeft});
+  card->description = ui::MakeLabel("Description", root, {.pos = {120, -15}, .size = {260, 110}},
                                     {.fontSize = 22, .color = kMuted, .alignment = TextAnchor::UpperLeft});
   card->size = ui::MakeLabel("Size", root, {.pos = {-130, -120}, .size = {220, 40}}, {.fontSize = 24, .color = kMuted});
   card->statusText = ui::MakeLabel("Status", root, {.pos = {120, -110}, .size = {260, 50}}, {.fontSize = 28});
