@@ -74,7 +74,7 @@ trainsim_module(NAME game_scenes_store DIR src/game/scenes/store DEPS game_flow_
 trainsim_module(NAME game_driving_controls DIR src/game/driving/controls
   DEPS game_driving_train game_services_ads)
 trainsim_module(NAME game_driving_custommode DIR src/game/driving/custommode
-  DEPS game_driving_train game_driving_audio game_driving_controls game_driving_camera)
+  DEPS game_driving_train game_driving_audio game_driving_controls game_driving_camera game_services_store)
 
 # In-app campaigns, the loading promotion image, consent, analytics and push start-up.
 trainsim_module(NAME game_services_engagement DIR src/game/services/engagement

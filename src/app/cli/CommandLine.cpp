@@ -16,6 +16,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -170,6 +171,11 @@ std::string UsageText() {
          "  --route NAME        start the route scene NAME directly (\"Ayodhya\", ...)\n"
          "  --train L,C,E,N     the train for --route: locomotive, coach type, end-of-train\n"
          "                      type, coach count (e.g. Wap7,LHB,LHB_EOG,8)\n"
+         "  --custom-mode       drive --route with the custom-mode train and controls (the\n"
+         "                      --train choice, pantograph, lamps, headlight, horn, brake)\n"
+         "  --livery NAME       with --custom-mode: the locomotive wears the downloaded livery\n"
+         "                      NAME from the store's bundle folder (one that cannot be read\n"
+         "                      leaves the built-in look, with a toast)\n"
          "  --ad-profile FILE   how the stand-in ad network answers: what fills, how long\n"
          "                      loads take, how shown ads end (a JSON file; see the README)\n"
          "  --weather NAME      the weather for --route: " + WeatherList() + "\n"
@@ -231,6 +237,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--train") {
       if (!value(cl.train)) return fail("--train needs LOCO,COACH,EOG,COUNT");
       if (!ParseTrainOption(cl.train, &v)) return fail("--train " + cl.train + ": " + v);
+    } else if (a == "--custom-mode") {
+      cl.customMode = true;
+    } else if (a == "--livery") {
+      if (!value(cl.livery) || !engine::IsPlainFileName(cl.livery)) return fail("--livery needs a livery name");
     } else if (a == "--content") {
       if (!value(cl.contentDir) || cl.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--seconds") {
@@ -258,6 +268,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.train.empty() && cl.route.empty()) return fail("--train needs --route");
   if (!cl.weather.empty() && cl.route.empty()) return fail("--weather needs --route");
+  if (cl.customMode && cl.route.empty()) return fail("--custom-mode needs --route");
+  if (!cl.livery.empty() && !cl.customMode) return fail("--livery needs --custom-mode");
   if (atGiven && cl.screenshotFile.empty()) return fail("--at needs --screenshot");
   return cl;
 }
@@ -338,6 +350,7 @@ bool LaunchFirstScene(engine::Engine& eng, const CommandLine& cl, std::string& r
     return true;
   }
   if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
+  ChooseCustomMode(cl.customMode, cl.livery);
   // The preset is read now, before the scene builds; a shipped file that cannot be read
   // refuses the drive rather than driving in weather nobody asked for.
   if (!cl.weather.empty() && !SelectWeatherPreset(cl.weather)) {

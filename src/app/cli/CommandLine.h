@@ -34,6 +34,8 @@ struct CommandLine {
   std::string route;           // --route NAME: start this route scene directly
   std::string train;           // --train LOCO,COACH,EOG,COUNT (with --route)
   std::string weather;         // --weather NAME: a shipped weather preset (with --route)
+  bool customMode = false;     // --custom-mode: the route scene builds the custom-mode train
+  std::string livery;          // --livery NAME: a downloaded locomotive livery (with --custom-mode)
   // Subcommand "serve": run the local content server only.
   bool serve = false;
   int port = 0;                // --port N (serve)

@@ -14,6 +14,9 @@
 #include "game/core/economy/XpManager.h"
 #include "game/driving/controls/HUDUIManager.h"
 #include "game/driving/controls/TrainUiController.h"
+#include "game/driving/custommode/GameStoreTrainSetup.h"
+#include "game/driving/custommode/customMode.h"
+#include "game/driving/custommode/customModeModules.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
 #include "kits/railroad/Locomotive.h"
@@ -99,13 +102,33 @@ void ApplyTrainChoice(const TrainChoice& choice) {
   TrainSelector::coachLimit = choice.count;
 }
 
+void ChooseCustomMode(bool customMode, const std::string& livery) {
+  kestovarstudio::custommode::modules::customModeModules::customModeDrive = customMode;
+  GameStoreTrainSetup::locomotiveLivery = livery;
+}
+
+namespace {
+// Whether the active route scene carries the custom-mode train.
+bool CustomModeDrive() {
+  return engine::FindObjectOfType<kestovarstudio::custommode::Management::customMode>() != nullptr;
+}
+
+// The locomotive of the drive: the custom-mode one, or the career train's.
+engine::Ref<railroad::Locomotive> DrivenLocomotive() {
+  if (CustomModeDrive()) return kestovarstudio::custommode::modules::customModeModules::locomotive;
+  if (!TrainManager::Instance) return {};
+  auto service = TrainManager::Instance->Locomotive();
+  return service ? service->CurrentLocomotive() : engine::Ref<railroad::Locomotive>();
+}
+}  // namespace
+
 std::string RouteBuildProblem(const std::string& route) {
   using kestovarstudio::Trains::Coach::CoachType;
   using kestovarstudio::Trains::Coach::EOGType;
-  if (!railroad::RouteManager::Instance || !TrainManager::Instance)
+  const bool custom = CustomModeDrive();
+  if (!railroad::RouteManager::Instance || (!custom && !TrainManager::Instance))
     return "route '" + route + "' could not be built: its layout was refused";
-  auto service = TrainManager::Instance->Locomotive();
-  auto loco = service ? service->CurrentLocomotive() : engine::Ref<railroad::Locomotive>();
+  auto loco = DrivenLocomotive();
   if (!loco)
     return engine::Str("the train cannot be built: route '", route, "' has no ",
                        ToString(TrainSelector::locomotiveType), " locomotive");
@@ -150,13 +173,15 @@ std::string OrDash(std::string s) { return s.empty() ? "-" : s; }
 std::string DriveReport::Line() {
   float speed = 0, throttle = 0;
   bool engine = false;
-  if (TrainManager::Instance && TrainManager::Instance->Locomotive())
-    if (auto loco = TrainManager::Instance->Locomotive()->CurrentLocomotive()) {
-      speed = loco->speed;
-      engine = loco->enginesOn;
-    }
-  if (TrainUiController::Instance && TrainUiController::Instance->_accelerationSlider)
+  if (auto loco = DrivenLocomotive()) {
+    speed = loco->speed;
+    engine = loco->enginesOn;
+  }
+  if (CustomModeDrive()) {
+    if (auto slider = kestovarstudio::custommode::modules::customModeModules::_throttle) throttle = slider->value();
+  } else if (TrainUiController::Instance && TrainUiController::Instance->_accelerationSlider) {
     throttle = TrainUiController::Instance->_accelerationSlider->value();
+  }
   std::string limit = "-", next = "-", station = "-", distance = "-";
   if (auto* hud = engine::FindObjectOfType<HUDUIManager>()) {
     limit = OrDash(Plain(hud->currentSpeedLimitTxt));

@@ -25,6 +25,11 @@ std::optional<TrainChoice> ParseTrainOption(const std::string& value, std::strin
 // Fills the hand-off record, as train preparation would.
 void ApplyTrainChoice(const TrainChoice& choice);
 
+// Whether the route scene builds the custom-mode train (its own controls, pantograph and
+// lamps) rather than the career one, and the downloaded livery its locomotive wears (empty:
+// none), as the custom-mode screen's play button chooses them.
+void ChooseCustomMode(bool customMode, const std::string& livery);
+
 // Once the route scene is active: empty when it holds its route and the train the hand-off
 // record asks for (locomotive, coaches, end-of-train vehicles at both ends), else what is
 // missing. The route builder logs why a layout was refused; this only tells that it was.

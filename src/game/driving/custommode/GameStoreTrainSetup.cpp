@@ -34,17 +34,19 @@ void GameStoreTrainSetup::Start() {
 }
 
 const DLCTextureModel* GameStoreTrainSetup::LocomotiveModel() const {
-  auto* model = Entry(customMode->locomotiveDLCModels, CustomModeSelectionApi::currentLocomotive());
+  const int store = customMode->StoreLocomotiveIndex();
+  auto* model = Entry(customMode->locomotiveDLCModels, store >= 0 ? store : CustomModeSelectionApi::currentLocomotive());
   return model ? &model->dLCTextureModel : nullptr;
 }
 
 void GameStoreTrainSetup::ApplyHandOffLiveries() {
   if (const DLCTextureModel* loco = LocomotiveModel())
     _DLCLoader->AssignTexture(*loco, *TrainSelector::LocomotiveTexture());
-  if (CustomModeSelectionApi::coachLimit() <= 0) return;
-  if (auto* coach = Entry(customMode->coachDLCModels, CustomModeSelectionApi::currentCoach()))
+  const int store = customMode->StoreCoachIndex();
+  if (store < 0 && CustomModeSelectionApi::coachLimit() <= 0) return;
+  if (auto* coach = Entry(customMode->coachDLCModels, store >= 0 ? store : CustomModeSelectionApi::currentCoach()))
     _DLCLoader->AssignTexture(coach->dLCTextureModel, *TrainSelector::CoachTexture());
-  if (CustomModeSelectionApi::GeneratorCarAvailable())
+  if (store < 0 && CustomModeSelectionApi::GeneratorCarAvailable())
     if (auto* eog = Entry(eogTextureModels, CustomModeSelectionApi::currentGeneratorCar()))
       _DLCLoader->AssignTexture(*eog, *TrainSelector::EogTexture());
 }

@@ -1,6 +1,7 @@
 #include "game/driving/custommode/customMode.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/driving/camera/CameraController.h"
@@ -9,6 +10,7 @@
 #include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "game/driving/custommode/customModeModules.h"
 #include "game/services/ads/AdsManager.h"
+#include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
 
 using namespace engine;
@@ -26,15 +28,55 @@ void customMode::Awake() {
   customModeModules::pantographState = PantographState::NotConnected;
   LocomotiveAudioController::CustomModeLocomotive = [] { return customModeModules::locomotive; };
 
-  customModeModules::spawnLocomotive(locomotives, CustomModeSelectionApi::currentLocomotive());
+  if (!SpawnStoreLocomotive())
+    customModeModules::spawnLocomotive(locomotives, CustomModeSelectionApi::currentLocomotive());
   customModeModules::InitLocomotiveController();
 
-  if (!CustomModeSelectionApi::onlyLoco() && !CustomModeSelectionApi::MixedCoachMode()) BuildRake();
+  if (!CustomModeSelectionApi::onlyLoco() && !CustomModeSelectionApi::MixedCoachMode())
+    if (!BuildStoreRake()) BuildRake();
 
   // A light engine too: its trackside camera needs the camera even without an end car, or the
   // menu's cut button would ask a controller that has none.
   customModeModules::assignDynamicCamera(trainControls.dynamicCamera.get());
   customModeModules::assignCoachCameraTransform(refrences.cameraController.get());
+}
+
+int customMode::StoreLocomotiveIndex() const {
+  if (!GameStoreManager::hasStoreLocomotiveSelected) return -1;
+  const int index = GameStoreManager::currentLocomotiveIndex;
+  if (index >= 0 && index < static_cast<int>(locomotiveDLCModels.size())) return index;
+  Debug::LogWarning("customMode: store locomotive " + std::to_string(index) + " is not in the list of " +
+                    std::to_string(locomotiveDLCModels.size()) + "; using the stored choice");
+  return -1;
+}
+
+int customMode::StoreCoachIndex() const {
+  if (!GameStoreManager::hasStoreWagonSelected) return -1;
+  const int index = GameStoreManager::currentCoachIndex;
+  if (index >= 0 && index < static_cast<int>(coachDLCModels.size())) return index;
+  Debug::LogWarning("customMode: store coach " + std::to_string(index) + " is not in the list of " +
+                    std::to_string(coachDLCModels.size()) + "; using the stored choice");
+  return -1;
+}
+
+bool customMode::SpawnStoreLocomotive() {
+  const int index = StoreLocomotiveIndex();
+  if (index < 0) return false;
+  customModeModules::secondaryLocomotive = nullptr;
+  GameObject* obj = customModeModules::Spawn(locomotiveDLCModels[static_cast<size_t>(index)].locomotive);
+  customModeModules::locomotive = obj ? obj->GetComponent<railroad::Locomotive>() : nullptr;
+  customModeModules::LookUpReferences();
+  return true;
+}
+
+bool customMode::BuildStoreRake() {
+  const int index = StoreCoachIndex();
+  if (index < 0) return false;
+  const kestovarstudio::GameStoreModel::CoachConfig config =
+      GameStoreManager::Instance ? GameStoreManager::Instance->coachConfig : kestovarstudio::GameStoreModel::CoachConfig{};
+  customModeModules::BuildCoaches(coachDLCModels[static_cast<size_t>(index)].coach, config.coachLimit,
+                                  config.generatorCarIndex, config.hasGeneratorCar, generatorCar, false);
+  return true;
 }
 
 void customMode::BuildRake() {

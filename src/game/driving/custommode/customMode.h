@@ -1,5 +1,7 @@
 // customMode: the route scene component of the custom-mode assembly. At creation (Awake) it
-// builds the train from the stored custom-mode choices into customModeModules; when the scene
+// builds the train into customModeModules from the store's picks (GameStoreManager: a
+// locomotive of locomotiveDLCModels, a rake of coachDLCModels with the store's coach
+// configuration) or else from the stored custom-mode choices; when the scene
 // starts (Start) it couples the train, puts it on its track, sets its rates, hands it to the
 // throttle panel and binds the HUD's controls, lamps and camera menu to it.
 //
@@ -49,6 +51,11 @@ class customMode : public engine::Component {
   static constexpr float kBrakingDecelerationRate = 2.0f;
   static constexpr float kInertiaDecelerationRate = 5.0f;
 
+  // The store's picks (GameStoreManager), when one is made and lies in the DLC model lists;
+  // -1 otherwise (the stored custom-mode choice is used then).
+  int StoreLocomotiveIndex() const;
+  int StoreCoachIndex() const;
+
   // --- HUD handlers ---
   // Binds the start-up panel's pantograph button (trainControls.pantographButton).
   void PantographStart();
@@ -66,6 +73,8 @@ class customMode : public engine::Component {
   void Start() override;
 
  private:
+  bool SpawnStoreLocomotive();
+  bool BuildStoreRake();
   void BuildRake();
 };
 

@@ -4,6 +4,7 @@
 #include "game/scenes/routes/AdSchedulingStep.h"
 #include "game/scenes/routes/AnnouncementsStep.h"
 #include "game/scenes/routes/CameraRigStep.h"
+#include "game/scenes/routes/CustomModeStep.h"
 #include "game/scenes/routes/PauseStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/RouteSounds.h"
@@ -22,6 +23,7 @@ void RegisterRouteScenes() {
   routes::RegisterPauseStep();
   routes::RegisterAdSchedulingStep();
   routes::RegisterTripEndStep();
+  routes::RegisterCustomModeStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }

@@ -21,6 +21,7 @@
 #include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "game/driving/custommode/customMode.h"
 #include "game/driving/custommode/customModeModules.h"
+#include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/Route.h"
 #include "kits/railroad/RouteManager.h"
@@ -394,4 +395,41 @@ TEST_F(CustomModeAssembly, RouteSceneStopsTheMenuMusic) {
   ASSERT_TRUE(music->isPlaying());
   Load();
   EXPECT_FALSE(music->isPlaying());
+}
+
+// The store's picks take the place of the stored choices: its locomotive model, and its coach
+// model with the store's coach configuration. A pick outside the lists falls back to them.
+TEST_F(CustomModeAssembly, StorePicksBuildFromTheDlcModels) {
+  struct Case {
+    const char* name;
+    bool storeLoco, storeCoach;
+    int locoIndex, coachIndex;
+    const char* locoName;
+    std::vector<std::string> wagons;
+  };
+  const std::vector<Case> cases = {
+      {"no picks", false, false, 1, 1, "LocoA", {"CoachA"}},
+      {"both picks", true, true, 1, 0, "StoreLoco1", {"Gen", "StoreCoach0", "StoreCoach0", "Gen"}},
+      {"locomotive only", true, false, 0, 0, "StoreLoco0", {"CoachA"}},
+      {"picks outside the lists", true, true, 5, -1, "LocoA", {"CoachA"}},
+  };
+  for (const auto& c : cases) {
+    PlayerPrefs::DeleteAll();
+    Api::coachLimit(1);
+    GameStoreManager::hasStoreLocomotiveSelected = c.storeLoco;
+    GameStoreManager::hasStoreWagonSelected = c.storeCoach;
+    GameStoreManager::currentLocomotiveIndex = c.locoIndex;
+    GameStoreManager::currentCoachIndex = c.coachIndex;
+    beforeAwake = [this] {
+      auto* store = GameObject::Create("GameStoreManager")->AddComponent<GameStoreManager>();
+      store->coachConfig = {0, true, 2};
+      mode->locomotiveDLCModels = {{LocoTemplate("StoreLoco0"), {}}, {LocoTemplate("StoreLoco1"), {}}};
+      mode->coachDLCModels = {{WagonTemplate("StoreCoach0"), {}}};
+    };
+    Load();
+    ASSERT_TRUE(customModeModules::locomotive) << c.name;
+    EXPECT_EQ(customModeModules::locomotive->gameObject()->name, c.locoName) << c.name;
+    EXPECT_EQ(WagonNames(), c.wagons) << c.name;
+    EXPECT_EQ(CoupledNames(), c.wagons) << c.name;
+  }
 }
