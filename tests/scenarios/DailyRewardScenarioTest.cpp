@@ -11,6 +11,7 @@
 #include "app/cli/ScriptRunner.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
 #include "engine/net/ServerSettings.h"
 #include "engine/ui/EventSystem.h"
@@ -100,7 +101,8 @@ TEST_F(DailyRewardScenario, ClaimedGiftReachesTheDiskOnce) {
 }
 
 // A player past the tutorial opens the wheel's screen and spins for free: the back button is
-// held until the wheel stops, and the coins of the piece it stopped on are on disk.
+// held until the wheel stops, and the coins of the piece it stopped on are on disk; a second
+// spin behind a rewarded ad pays too.
 TEST_F(DailyRewardScenario, FreeSpinOfTheWheelReachesTheDisk) {
   ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "prefs.json", std::string(R"({"Session": 1, "TutorialComplete": 2})")));
   RestartEngine();
@@ -122,6 +124,22 @@ TEST_F(DailyRewardScenario, FreeSpinOfTheWheelReachesTheDisk) {
               won == 5000)
       << won;
   EXPECT_TRUE(Shown("Canvas/FortuneWheelScreen/FortuneWheel/NextFreeSpinInfo"));
+
+  // The next spin costs a rewarded ad (it closes by itself once watched); it spins, and keeps
+  // the free spin's time.
+  ASSERT_TRUE(Shown("Canvas/FortuneWheelScreen/FortuneWheel/SpinButton/AdIcon"));
+  const std::string freeSpinAt = engine::PlayerPrefs::GetString("CurrentTime");
+  const int beforeAd = CoinsOnDisk();
+  ASSERT_TRUE(PressWhenFree(kSpin, 20));
+  EXPECT_TRUE(log_->Contains("=== ShowRewardedAd Called ==="));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return CoinsOnDisk() != beforeAd;
+      },
+      40));
+  EXPECT_GT(CoinsOnDisk(), beforeAd);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("CurrentTime"), freeSpinAt);
   ASSERT_TRUE(PressWhenFree("Canvas/TopBar/BackButton", 5));
   RunFor(0.1);
   EXPECT_FALSE(Shown("Canvas/FortuneWheelScreen"));
