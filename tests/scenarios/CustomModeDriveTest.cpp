@@ -13,6 +13,7 @@
 #include "engine/io/BundleWriter.h"
 #include "engine/io/Texture2D.h"
 #include "engine/render/Material.h"
+#include "game/driving/audio/CoachAudioController.h"
 #include "game/driving/controls/DrivingScreen.h"
 #include "game/driving/custommode/GameStoreTrainSetup.h"
 #include "game/driving/custommode/LocomotiveController.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/boot/GameScenes.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/railroad/Wagon.h"
 #include "sdk/android/ToastSink.h"
 
 using kestovarstudio::custommode::modules::customModeModules;
@@ -79,6 +81,12 @@ TEST_F(CustomModeDrive, ScriptRaisesThePantographAndDrivesAway) {
   ASSERT_TRUE(loco);
   EXPECT_EQ(app::RouteBuildProblem("Ayodhya"), "");
   EXPECT_FALSE(engine::GameObject::Find("Canvas/CustomControls")) << "controls shown before the pantograph";
+  ASSERT_EQ(customModeModules::wagons.size(), 6u);
+  for (const auto& wagon : customModeModules::wagons) {
+    auto* sound = wagon->gameObject()->GetComponentInChildren<CoachAudioController>();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->locomotive.get(), loco.get()) << "the rolling sound does not follow the train";
+  }
 
   app::ScriptRunner runner(std::move(*script));
   ASSERT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 60));

@@ -6,12 +6,14 @@
 #include "engine/render/Camera.h"
 #include "game/driving/camera/CameraController.h"
 #include "game/core/audio/AudioManager.h"
+#include "game/driving/audio/CoachAudioController.h"
 #include "game/driving/audio/LocomotiveAudioController.h"
 #include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "game/driving/custommode/customModeModules.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/railroad/Wagon.h"
 
 using namespace engine;
 using kestovarstudio::custommode::modules::customModeModules;
@@ -105,6 +107,12 @@ void customMode::Start() {
   customModeModules::assignCameraTransform(refrences.cameraController.get());
   customModeModules::attachCoaches();
   customModeModules::recalculateWegonsOffset();
+  // The coaches' rolling sounds look for the career train; this one is theirs here.
+  for (const auto& wagon : customModeModules::wagons) {
+    if (!wagon) continue;
+    if (auto* sound = wagon->gameObject()->GetComponentInChildren<CoachAudioController>())
+      sound->locomotive = customModeModules::locomotive;
+  }
   customModeModules::assignTrack(trackNumber, position, true);
 
   if (auto loco = customModeModules::locomotive) {
