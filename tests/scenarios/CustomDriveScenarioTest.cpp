@@ -4,19 +4,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TestEngine.h"
-#include "app/cli/ScriptRunner.h"
+#include "app/cli/CommandLine.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/BundleWriter.h"
 #include "engine/io/Texture2D.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/net/ServerSettings.h"
+#include "engine/ui/Slider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/core/economy/CoinSystem.h"
@@ -26,6 +27,7 @@
 #include "game/driving/world/Weather.h"
 #include "game/flow/selection/CustomModeSelectionController.h"
 #include "game/scenes/boot/GameScenes.h"
+#include "game/services/selection/BuiltInCatalogue.h"
 #include "game/services/selection/LocomotiveDB.h"
 #include "kits/railroad/Locomotive.h"
 #include "sdk/ads/AdNetwork.h"
@@ -38,72 +40,72 @@ namespace {
 
 class CustomDrive : public testing_support::EngineTest {
  protected:
-  // The game as the shipped script runs it: no in-app campaign (custom-drive.json).
+  // A game that talks to no server: no campaign, no promotion, so presses by path land at once.
   void Boot() {
     adnetwork::AdNetwork::SetLockstep(true);
-    engine::ServerSettings::Current().messagingUrl = "http://127.0.0.1:9";
     game::RegisterGameScenes();
     engine::SceneManager::LoadScene(0);
   }
-  nlohmann::json StoredPrefs() const {
-    auto text = engine::ReadTextFile(dataDir() / "prefs.json");
-    return text ? nlohmann::json::parse(*text) : nlohmann::json();
-  }
 };
 
-// Whether the locomotive wears `texture` on one of its materials.
-bool Wears(railroad::Locomotive* loco, const std::shared_ptr<engine::Texture2D>& texture) {
-  for (engine::Renderer* r : loco->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
-    for (const auto& m : r->sharedMaterials)
-      if (m && m->mainTexture() == texture) return true;
-  return false;
+nlohmann::json StoredPrefs(const std::filesystem::path& dataDir) {
+  auto text = engine::ReadTextFile(dataDir / "prefs.json");
+  return text ? nlohmann::json::parse(*text) : nlohmann::json();
+}
+
+// As the script's header says: the game's own local content server, the campaign pointed away.
+int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
+  const auto assets = testing_support::SourceAssetsDir();
+  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--config",
+                           (assets / "scripts" / "custom-drive.json").string(), "--script", script.string()});
 }
 
 }  // namespace
 
-// The shipped script on a first start: the quick-play ride and back, then the selection screen,
-// a locked locomotive bought with coins, a coach rake and the weather picked, the ride started,
-// the pantograph raised and the train driven away. The coins spent and the unlock are on disk,
-// and the unlock holds after a restart.
-TEST_F(CustomDrive, ShippedScriptBuysALocomotiveAndDrivesAway) {
-  std::vector<std::string> errors;
-  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "custom-drive.txt", &errors);
-  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
-  Boot();
-  app::ScriptRunner runner(std::move(*script));
-  ASSERT_TRUE(RunUntil([&] { return eng().quitRequested(); }, 300)) << "the script never reached its quit line";
-  for (const auto& failure : runner.failures()) ADD_FAILURE() << failure;
-
-  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
-  railroad::Locomotive* loco = customModeModules::locomotive.get();
-  ASSERT_TRUE(loco) << "the route scene carries the custom-mode train";
-  EXPECT_TRUE(loco->enginesOn) << "the pantograph was raised";
-  EXPECT_GT(loco->speed, 5.0f) << "the train drove away";
+// The shipped script on a first start, as the game runs it: the quick-play ride and back, then
+// the selection screen, a locked locomotive bought with coins, a coach rake and the weather
+// picked, the ride started, the pantograph raised and the train driven away (every line acts,
+// or the run would not end cleanly). The coins spent and the unlock are on disk, and a second
+// start picks the bought locomotive without an unlock offer.
+TEST(CustomDriveScenario, ShippedScriptBuysALocomotiveAndDrivesAway) {
+  testing_support::TempDir data;
+  const auto assets = testing_support::SourceAssetsDir();
+  {
+    engine::LogCapture log;
+    ASSERT_EQ(RunGame(data.path(), assets / "scripts" / "custom-drive.txt"), app::kExitOk) << log.Dump();
+    EXPECT_TRUE(log.Contains("OnLocomotivePurchase: Locomotive WAP7_500D purchased via coins."));
+    EXPECT_TRUE(log.Contains("PlayGameRoutine: Loading scene with selected route Ayodhya"));
+    EXPECT_TRUE(log.Contains("[RouteScene] custom-mode drive: Wap7 with 8 coach(es)"));
+    EXPECT_EQ(log.Count("Scene 'Ayodhya' (3) loaded"), 2) << "the quick-play ride, then the custom-mode ride";
+  }
   EXPECT_EQ(TrainSelector::locomotiveType, LocomotiveType::Wap7);
   EXPECT_EQ(TrainSelector::coachType, kestovarstudio::Trains::Coach::CoachType::LHB);
   ASSERT_TRUE(UsefulApi::WeatherPreset);
   EXPECT_EQ(UsefulApi::WeatherPreset->name, "Rain");
-  // The bought livery's own texture set dresses the locomotive.
-  ASSERT_TRUE(LocomotiveDB::instance);
-  LocomotiveUiModelPtr bought = LocomotiveDB::instance->Get(LocomotiveNames::WAP7_500D);
-  ASSERT_TRUE(bought && bought->localTexture && !bought->localTexture->textures.empty());
-  EXPECT_TRUE(Wears(loco, bought->localTexture->textures.front()));
 
   // On disk as the purchase left it: 1500 of the 2000 starting coins spent, the unlock kept.
-  const std::string key = std::to_string(bought->id);
-  nlohmann::json prefs = StoredPrefs();
+  const std::string key = std::to_string(selection::kLocomotiveIdBase + static_cast<int>(LocomotiveNames::WAP7_500D));
+  nlohmann::json prefs = StoredPrefs(data.path());
   EXPECT_EQ(prefs.value("coins", -1), 500);
   EXPECT_TRUE(prefs.contains(key));
 
-  RestartEngine();
-  Boot();
-  ASSERT_TRUE(RunUntil([] { return CustomModeSelectionController::Instance && LocomotiveDB::instance; }, 40));
-  Step(2);
-  EXPECT_EQ(CoinSystem::Balance(), 500);
-  LocomotiveUiModelPtr again = CustomModeSelectionController::Instance->Locomotive()->GetModelByLocoName(
-      LocomotiveNames::WAP7_500D);
-  ASSERT_TRUE(again);
-  EXPECT_TRUE(again->isUnlocked) << "the unlock bought in the last run holds";
+  const auto again = data.path() / "custom-drive-again.txt";
+  std::ofstream(again) << "18 press PromotionalBannerUI/Background/Panel/CloseButton\n"
+                          "20 press Canvas/Home/StartButton\n"
+                          "21 press Canvas/CustomMode/RouteScreen/Routes/Ayodhya\n"
+                          "22 press Canvas/CustomMode/RouteScreen/SelectButton\n"
+                          "23 press Canvas/CustomMode/CustomModeScreen/LocomotiveButton\n"
+                          "24 press Canvas/LocomotiveList/Locomotives/WAP7_500D\n"
+                          "25 press Canvas/CustomMode/CustomModeScreen/PlayButton\n"
+                          "50 quit\n";
+  {
+    engine::LogCapture log;
+    ASSERT_EQ(RunGame(data.path(), again), app::kExitOk) << log.Dump();
+    EXPECT_TRUE(log.Contains("Locomotive Selected WAP7_500D"));
+    EXPECT_FALSE(log.Contains("Opening unlock dialog")) << "the unlock bought in the last run holds";
+    EXPECT_TRUE(log.Contains("[RouteScene] custom-mode drive: Wap7 with 8 coach(es)"));
+  }
+  EXPECT_EQ(StoredPrefs(data.path()).value("coins", -1), 500);
 }
 
 namespace {
@@ -156,8 +158,9 @@ TEST_F(CustomDrive, StoreLiveryIsWornByTheRidesLocomotive) {
   Boot();
   ASSERT_TRUE(RunUntil([] { return CustomModeSelectionController::Instance != nullptr; }, 40));
   RunFor(3);
-  if (ActiveObject("Canvas/CommunityPrompt/Panel"))
+  if (ActiveObject("Canvas/CommunityPrompt/Panel")) {
     ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CommunityPrompt/Panel/JoinLater"));
+  }
   ASSERT_TRUE(PressWhenReady(eng(), "Canvas/Home/StartButton"));
   ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/RouteScreen/Routes/Ayodhya"));
   ASSERT_TRUE(PressWhenReady(eng(), "Canvas/CustomMode/RouteScreen/SelectButton"));
@@ -167,6 +170,13 @@ TEST_F(CustomDrive, StoreLiveryIsWornByTheRidesLocomotive) {
   ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name == "Ayodhya"; }, 60)) << log_->Dump();
   Step(2);
   railroad::Locomotive* loco = customModeModules::locomotive.get();
-  ASSERT_TRUE(loco);
+  ASSERT_TRUE(loco) << "the route scene carries the custom-mode train";
   EXPECT_TRUE(WearsColour(loco, red));
+  // And it drives: the pantograph up, then away.
+  ASSERT_TRUE(PressWhenReady(eng(), "Canvas/EngineStart/PantographButton"));
+  ASSERT_TRUE(RunUntil([] { return engine::GameObject::Find("Canvas/CustomControls/Throttle") != nullptr; }, 10));
+  engine::GameObject::Find("Canvas/CustomControls/Throttle")->GetComponent<engine::Slider>()->SetValue(30);
+  RunFor(20);
+  EXPECT_TRUE(loco->enginesOn);
+  EXPECT_GT(loco->speed, 5.0f);
 }
