@@ -95,6 +95,22 @@ TEST_F(StoreScreenScenario, HornIsDownloadedAppliedAndTheStoreLeftByBack) {
   ASSERT_TRUE(WaitFor([] { return engine::SceneManager::GetActiveScene().buildIndex == 1; }, 5));
 }
 
+// A horn whose list file cannot be written (a folder stands in its place): no confirmation, the
+// label stays, and the player can try again.
+TEST_F(StoreScreenScenario, AHornThatCannotBeSavedShowsNoConfirmation) {
+  Serve("/KVR/Horn-Api.php", "[" + Record(1, "HornA", kHorn, kNoAd, ",\"LocomotiveType\":1") + "]");
+  std::filesystem::create_directories(dataDir() / "HF20260717QPLRXHF.dat");
+  EnterStore();
+  ASSERT_TRUE(OpenCatalogue("HornButton"));
+  ASSERT_TRUE(OpenCard("HornA"));
+  ASSERT_TRUE(Press(kDownloadButton));
+  ASSERT_TRUE(WaitFor([] { return Label() == "Apply Now"; }));
+  ASSERT_TRUE(Press(kDownloadButton));
+  EXPECT_EQ(Label(), "Apply Now");
+  EXPECT_FALSE(ToastPosted("Horn applied for Wap5."));
+  EXPECT_TRUE(GameStoreManager::Instance->horns.empty());
+}
+
 // Every catalogue answer that is not a list of records shows the error panel, never a crash;
 // back returns home and the next opening asks the server again.
 TEST_F(StoreScreenScenario, ACatalogueThatFailsShowsTheErrorPanel) {
