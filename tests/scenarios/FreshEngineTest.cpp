@@ -21,6 +21,8 @@
 #include "game/driving/world/Weather.h"
 #include "game/flow/missions/MissionController.h"
 #include "game/flow/settings/SettingsController.h"
+#include "game/flow/store/RouteSelectionDilougeBox.h"
+#include "game/flow/store/Storeitem.h"
 
 using kestovar::CurrencyManager::CoinSystem;
 using kestovarstudio::custommode::modules::customModeModules;
@@ -88,6 +90,17 @@ TEST_F(FreshEngine, SecondEngineStartsWithTheGamesStaticsAtTheirStartValues) {
        }},
       {"player stats key names", [](FreshEngine&) { PlayerStats::sessionKey = "Other"; },
        [] { return PlayerStats::sessionKey == "Session"; }},
+      {"store screen's shared records and route event",
+       [](FreshEngine& t) {
+         Storeitem::GetCurrentStoreItems.emplace_back();
+         Storeitem::GetCurrentStore.title = "Old";
+         Storeitem::currentSelectedIndex = 3;
+         t.listeners_.push_back(RouteSelectionDilougeBox::OnRouteSelected.Subscribe([](auto&&...) {}));
+       },
+       [] {
+         return Storeitem::GetCurrentStoreItems.empty() && Storeitem::GetCurrentStore.title.empty() &&
+                Storeitem::currentSelectedIndex == 0 && !RouteSelectionDilougeBox::OnRouteSelected.HasSubscribers();
+       }},
   };
   for (const auto& r : rows) r.dirty(*this);
   for (const auto& r : rows) EXPECT_FALSE(r.clean()) << r.name << ": the row does not dirty what it checks";
