@@ -13,6 +13,9 @@
 #include "engine/io/BundleWriter.h"
 #include "engine/io/Texture2D.h"
 #include "engine/render/Material.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/anim/Animator.h"
+#include "game/driving/custommode/CustomModeSelectionApi.h"
 #include "game/driving/audio/CoachAudioController.h"
 #include "game/driving/controls/DrivingScreen.h"
 #include "game/driving/custommode/GameStoreTrainSetup.h"
@@ -134,6 +137,25 @@ TEST_F(CustomModeDrive, EveryRouteBuildsTheChosenTrain) {
     EXPECT_EQ(app::RouteBuildProblem(c.route), "");
     EXPECT_FALSE(TrainManager::Instance);
   }
+}
+
+// A stored double-heading choice couples the second locomotive first; it rides as a wagon and
+// raises its pantographs with the leading one.
+TEST_F(CustomModeDrive, DoubleHeadedTrainRaisesBothLocomotivesPantographs) {
+  kestovarstudio::custommode::SelectionApi::CustomModeSelectionApi::doubleheading(true);
+  LoadRoute("Ayodhya");
+  ASSERT_EQ(customModeModules::wagons.size(), 7u);
+  auto second = customModeModules::wagons.front();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second.get(), customModeModules::secondaryLocomotive.get());
+  EXPECT_NE(second->gameObject()->tag, "Loco");
+  ASSERT_TRUE(engine::EventSystem::Press("Canvas/EngineStart/PantographButton"));
+  RunFor(3);
+  auto* controls = second->gameObject()->GetComponent<LocomotiveController>();
+  ASSERT_TRUE(controls);
+  EXPECT_TRUE(controls->pantographAnimator->GetBool("pantoUp"));
+  EXPECT_TRUE(customModeModules::locomotive->enginesOn);
+  EXPECT_EQ(app::RouteBuildProblem("Ayodhya"), "");
 }
 
 // A downloaded livery is worn; one whose bundle cannot be read leaves the built-in look with a

@@ -138,6 +138,8 @@ std::string RouteBuildProblem(const std::string& route) {
     if (TrainSelector::coachType != CoachType::NONE) expected += count;
     if (TrainSelector::eogType != EOGType::NONE) expected += 2;
   }
+  // A double-headed custom-mode train couples its second locomotive too.
+  if (custom && kestovarstudio::custommode::modules::customModeModules::secondaryLocomotive) ++expected;
   if (loco->connectedWagonCount() != expected)
     return engine::Str("the train cannot be built: ", expected, " vehicle(s) asked for behind the locomotive, ",
                        loco->connectedWagonCount(), " coupled (", ToString(TrainSelector::coachType), " coaches, ",

@@ -13,6 +13,7 @@
 #include "game/driving/custommode/LocomotiveController.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/railroad/Wagon.h"
 
 using namespace engine;
 namespace TC = kestovarstudio::Trains::Coach;
@@ -95,6 +96,21 @@ GameObject* BuildCustomLocomotive(LocomotiveType type) {
   return root;
 }
 
+// The second locomotive of a double-headed train rides as a wagon: its own traction and its
+// "Loco" tag (which the route's volumes answer to) stay with the leading locomotive.
+GameObject* BuildSecondLocomotive(LocomotiveType type) {
+  GameObject* root = BuildCustomLocomotive(type);
+  if (!root) return nullptr;
+  root->tag = "Untagged";
+  auto* loco = root->GetComponent<railroad::Locomotive>();
+  auto* wagon = root->AddComponent<railroad::Wagon>();
+  if (loco) {
+    wagon->length = loco->length;
+    loco->SetEnabled(false);
+  }
+  return root;
+}
+
 // The door views look out of the coach's doors; the rear view trails the last vehicle.
 GameObject* BuildCustomVehicle(const std::string& baseTemplate) {
   GameObject* root = BuildBase(baseTemplate);
@@ -116,6 +132,9 @@ GameObject* BuildCustomVehicle(const std::string& baseTemplate) {
 }  // namespace
 
 std::string CustomModeLocomotiveTemplateName(LocomotiveType type) { return "CustomMode_" + LocomotiveTemplateName(type); }
+std::string CustomModeSecondLocomotiveTemplateName(LocomotiveType type) {
+  return "CustomMode_SecondLocomotive_" + std::string(ToString(type));
+}
 std::string CustomModeCoachTemplateName(TC::CoachType type) { return "CustomMode_" + CoachTemplateName(type); }
 std::string CustomModeEOGTemplateName(TC::EOGType type) { return "CustomMode_" + EOGTemplateName(type); }
 
@@ -123,6 +142,7 @@ void RegisterCustomModeTemplates() {
   for (int i = 0; i < kLocomotiveTypes; ++i) {
     auto type = static_cast<LocomotiveType>(i);
     Resources::Register(CustomModeLocomotiveTemplateName(type), [type] { return BuildCustomLocomotive(type); });
+    Resources::Register(CustomModeSecondLocomotiveTemplateName(type), [type] { return BuildSecondLocomotive(type); });
   }
   for (int i = 1; i <= kLastCoachType; ++i) {
     auto type = static_cast<TC::CoachType>(i);
@@ -136,8 +156,12 @@ void RegisterCustomModeTemplates() {
 
 std::vector<CM::Locomotives> CustomModeLocomotiveList() {
   std::vector<CM::Locomotives> out;
-  for (int i = 0; i < kLocomotiveTypes; ++i)
-    out.push_back({Resources::Load(CustomModeLocomotiveTemplateName(static_cast<LocomotiveType>(i))), nullptr, 100});
+  for (int i = 0; i < kLocomotiveTypes; ++i) {
+    auto type = static_cast<LocomotiveType>(i);
+    auto second = std::make_shared<CM::LocomotiveExtension>();
+    second->locomotive = Resources::Load(CustomModeSecondLocomotiveTemplateName(type));
+    out.push_back({Resources::Load(CustomModeLocomotiveTemplateName(type)), second, 100});
+  }
   return out;
 }
 

@@ -6,6 +6,8 @@
 //    a "HeadLights" lamp, the cab mounts as menu entries Cabin, Driver, Side and Front, the
 //    trackside camera controller, the shared lamp materials), the older engine sound
 //    (LocomotiveAudioController) and a "CustomHorn" that the kit's horn sounds;
+//  - the second locomotive of a double-headed train, "CustomMode_SecondLocomotive_<Type>":
+//    the same locomotive coupled as a wagon, its own traction off and its "Loco" tag dropped;
 //  - coaches and end-of-train vehicles: the door and rear camera mounts "doorview",
 //    "doorviewR" and "reverse".
 // The custom-mode lists of a route scene name them in enum order, so a list index is the
@@ -20,6 +22,7 @@
 namespace game::routes {
 
 std::string CustomModeLocomotiveTemplateName(LocomotiveType type);
+std::string CustomModeSecondLocomotiveTemplateName(LocomotiveType type);
 std::string CustomModeCoachTemplateName(kestovarstudio::Trains::Coach::CoachType type);
 std::string CustomModeEOGTemplateName(kestovarstudio::Trains::Coach::EOGType type);
 
