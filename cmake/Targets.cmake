@@ -56,6 +56,10 @@ target_link_libraries(game_services_ads PUBLIC game_core_economy)
 trainsim_module(NAME game_flow_gameover DIR src/game/flow/gameover
   DEPS engine_ui kits_tween kits_railroad game_core_ui game_core_audio game_core_economy game_services_ads
        game_driving_train game_driving_custommode game_services_store)
+trainsim_module(NAME game_flow_missions DIR src/game/flow/missions
+  DEPS engine_ui kits_tween kits_railroad game_core_ui game_core_audio game_core_economy game_services_ads
+       game_driving_train game_driving_controls game_driving_custommode game_driving_camera game_flow_gameover
+       game_flow_boot game_flow_selection game_services_selection sdk_analytics)
 # The train's part registry holds the engine sound while the sound managers follow the train:
 # the two static libraries refer to each other, which CMake links by repeating them.
 trainsim_module(NAME game_driving_audio DIR src/game/driving/audio
@@ -119,6 +123,9 @@ trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
        game_services_engagement game_services_store game_services_selection)
+# The mission menu and the mission scenes' pieces are built into the menu and route scenes.
+target_link_libraries(game_scenes_menu PUBLIC game_flow_missions)
+target_link_libraries(game_scenes_routes PUBLIC game_flow_missions)
 
 # Every game module, for the executables and the scenario tests.
 trainsim_modules_under(TRAINSIM_GAME_MODULES src/game)

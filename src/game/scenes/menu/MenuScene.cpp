@@ -8,6 +8,7 @@
 #include "game/scenes/menu/HomeMenu.h"
 #include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/MenuConsent.h"
+#include "game/scenes/menu/MissionMenu.h"
 #include "game/scenes/menu/RewardScreens.h"
 #include "game/scenes/menu/SelectionScreen.h"
 #include "game/scenes/menu/MenuCampaigns.h"
@@ -53,6 +54,7 @@ void BuildMenuScene() {
   // and the mission screens join this list as they are built.
   BuildHomeMenu(canvas);
   BuildSelectionScreen(canvas);
+  BuildMissionMenu(canvas);
   BuildRewardScreens(canvas);
   BuildSettingsScreen(canvas);
   BuildMenuCampaigns(canvas);

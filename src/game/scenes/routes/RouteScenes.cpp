@@ -5,6 +5,7 @@
 #include "game/scenes/routes/AnnouncementsStep.h"
 #include "game/scenes/routes/CameraRigStep.h"
 #include "game/scenes/routes/CustomModeStep.h"
+#include "game/scenes/routes/MissionStep.h"
 #include "game/scenes/routes/PauseStep.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/RouteSounds.h"
@@ -24,6 +25,7 @@ void RegisterRouteScenes() {
   routes::RegisterAdSchedulingStep();
   routes::RegisterTripEndStep();
   routes::RegisterCustomModeStep();
+  routes::RegisterMissionStep();
   for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }
