@@ -109,6 +109,10 @@ trainsim_module(NAME game_flow_store DIR src/game/flow/store
 trainsim_module(NAME game_flow_selection DIR src/game/flow/selection
   DEPS game_services_selection game_services_store game_services_ads game_core_ui game_core_economy
        game_flow_boot game_driving_train game_driving_custommode sdk_analytics)
+# Promotions: the promotion record and banner, the promoted drive, the product bundle downloads.
+trainsim_module(NAME game_services_promotion DIR src/game/services/promotion
+  DEPS game_services_store game_services_selection game_flow_selection game_flow_boot game_services_ads
+       game_core_ui game_core_audio game_core_files game_core_net game_driving_train)
 trainsim_module(NAME game_flow_menu DIR src/game/flow/menu
   DEPS game_core_ui game_core_audio game_core_economy game_services_ads game_flow_boot game_driving_train
        game_flow_selection sdk_analytics)
@@ -119,7 +123,7 @@ trainsim_module(NAME game_scenes_routes DIR src/game/scenes/routes
        game_flow_pause)
 trainsim_module(NAME game_scenes_menu DIR src/game/scenes/menu
   DEPS game_scenes_templates game_services_engagement game_flow_boot game_flow_settings game_flow_connectivity game_flow_prompts
-       game_flow_menu game_flow_selection game_driving_world game_flow_rewards)
+       game_flow_menu game_flow_selection game_driving_world game_flow_rewards game_services_promotion)
 trainsim_module(NAME game_scenes DIR src/game/scenes/boot
   DEPS game_scenes_templates game_scenes_routes game_scenes_menu game_flow_boot game_flow_pause
        game_services_engagement game_services_store game_services_selection)

@@ -9,6 +9,7 @@
 #include "game/scenes/menu/MenuAdsLoader.h"
 #include "game/scenes/menu/MenuConsent.h"
 #include "game/scenes/menu/MissionMenu.h"
+#include "game/scenes/menu/PromotionBanner.h"
 #include "game/scenes/menu/RewardScreens.h"
 #include "game/scenes/menu/SelectionScreen.h"
 #include "game/scenes/menu/MenuCampaigns.h"
@@ -61,6 +62,7 @@ void BuildMenuScene() {
   BuildPrompts(canvas);
   BuildMenuAdsLoader();
   BuildMenuConsent();
+  BuildPromotionBanner(canvas);
   // --- end of the list ---
 
   BuildLoadingScreen();
