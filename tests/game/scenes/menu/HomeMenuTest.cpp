@@ -107,7 +107,8 @@ TEST_F(HomeMenuTest, TheTutorialLeadsThroughTheRoutePickAndThenLetsGo) {
 // screen has content, or the build list has the scene, the same button opens it.
 TEST_F(HomeMenuTest, ButtonsOfWhatIsNotBuiltSayComingSoonUntilItIs) {
   Load(3, 2);
-  for (const char* path : {"Canvas/Home/Modes/MissionsButton", "Canvas/Home/Modes/StoreButton"}) {
+  // The mission screen has its cards (MissionMenu); the store is not in this build list.
+  for (const char* path : {"Canvas/Home/Modes/StoreButton"}) {
     SCOPED_TRACE(path);
     android::ToastSink::Clear();
     ASSERT_TRUE(EventSystem::Press(path));
