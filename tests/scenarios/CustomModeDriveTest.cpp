@@ -62,7 +62,7 @@ class CustomModeDrive : public testing_support::EngineTest {
 }  // namespace
 
 // Pantograph up from the start-up panel, the lamps, headlight and horn, then away under a
-// 30 km/h throttle; the HUD reports the custom-mode train.
+// 30 km/h throttle, and a look through photo mode; the HUD reports the custom-mode train.
 TEST_F(CustomModeDrive, ScriptRaisesThePantographAndDrivesAway) {
   std::vector<std::string> errors;
   auto script = app::ParseScript(R"(
@@ -74,6 +74,9 @@ TEST_F(CustomModeDrive, ScriptRaisesThePantographAndDrivesAway) {
 6    slider Canvas/CustomControls/Throttle 30
 7    press Canvas/CameraSwitcher/CameraListButton
 8    press Canvas/CameraSwitcher/CameraList/Cabin
+30   press Canvas/CustomControls/PauseButton
+31   press PauseMenu/PausePanel/Panel/PhotoModeButton
+32   press PauseMenu/PhotoMode/Capture/ExitPhotoMode
 40   quit
 )",
                                  "custom drive", &errors);
@@ -99,6 +102,9 @@ TEST_F(CustomModeDrive, ScriptRaisesThePantographAndDrivesAway) {
   EXPECT_NEAR(loco->speed, 30.0f, 0.5f);
   EXPECT_EQ(customModeModules::pantographState, PantographState::RearPanto);
   EXPECT_FALSE(engine::GameObject::Find("Canvas/EngineStart"));
+  // Photo mode gave back this train's controls, not the career train's.
+  EXPECT_TRUE(engine::GameObject::Find("Canvas/CustomControls"));
+  EXPECT_FALSE(engine::GameObject::Find("Canvas/Controls"));
   EXPECT_TRUE(customModeModules::emissionTween.IsActive()) << "the flasher was not started";
   auto* controls = loco->gameObject()->GetComponent<LocomotiveController>();
   ASSERT_TRUE(controls);

@@ -20,6 +20,8 @@
 #include "game/driving/custommode/customMode.h"
 #include "game/driving/custommode/customModeModules.h"
 #include "game/driving/train/TrainManager.h"
+#include "game/flow/pause/PauseMenu.h"
+#include "game/flow/pause/ScreenshotManager.h"
 #include "game/driving/train/TrainSelector.h"
 #include "game/scenes/routes/CustomCameraStep.h"
 #include "game/scenes/routes/CustomModeTemplates.h"
@@ -135,8 +137,11 @@ Hud BuildHud(const RouteSceneObjects& o) {
   const ui::Layout speedLayout{.anchor = kBottom, .pos = {0, 70}, .size = {360, 100}};
   ui::MakeImage("SpeedBacking", h.controls, speedLayout, {.color = {0, 0, 0, 0.6f}, .raycastTarget = false});
   h.speed = ui::MakeLabel("Speed", h.controls, speedLayout, {.text = "0 km/h", .fontSize = 56});
-  // The pause button goes with the controls that are on screen.
+  // The pause button goes with the controls that are on screen, and photo mode hides and
+  // brings back these controls, not the career ones.
   if (Transform* pause = CanvasChild(o, "Controls/PauseButton")) pause->SetParent(h.controls->transform(), false);
+  if (auto* menu = InBuiltScene<PauseMenu>()) menu->controls = h.controls;
+  if (auto* photo = InBuiltScene<ScreenshotManager>()) photo->controls = h.controls;
   if (Transform* careerControls = CanvasChild(o, "Controls")) Deactivate(careerControls->gameObject());
   h.controls->SetActive(false);
   return h;

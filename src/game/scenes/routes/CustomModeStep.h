@@ -12,7 +12,8 @@
 //   "Canvas/CustomControls"       hidden until then: "PantographButton", "Flasher",
 //                                 "MarkerLight", "HeadLight", "Horn", "Brake" (held),
 //                                 "Throttle" (slider 0..150, target speed), "SpeedBacking",
-//                                 "Speed", and the pause menu's "PauseButton"
+//                                 "Speed", and the pause menu's "PauseButton" (the pause menu
+//                                 and photo mode hide and show this group)
 //
 // The train is the one the hand-off record holds (TrainSelector: locomotive, coach type,
 // end-of-train type, coach count), written into the stored custom-mode choices that customMode
