@@ -254,3 +254,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"TrainIndexNegative", [](Promotion& p) { p.locomotiveIndex = "-1"; }},
                     RefusalCase{"TitleWithFolders", [](Promotion& p) { p.coachTitle = "../../evil"; }}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The promotion's name becomes the banner's file name: a name that is not a plain file name is
+// refused (no banner, no file), and one read back from an old cached record never leads a
+// delete outside the promotion folder.
+TEST_F(PromotionTest, NameThatIsNotAPlainFileNameNeverBecomesAPath) {
+  for (const char* name : {"../escape", "sub/escape", ""}) {
+    SCOPED_TRACE(name);
+    Promotion p;
+    p.name = name;
+    Serve(p);
+    ASSERT_TRUE(Boot());
+    RunFor(6);
+    EXPECT_FALSE(Shown(kBannerPanel));
+    EXPECT_FALSE(fs::exists(dataDir() / "escape.jpg"));
+    EXPECT_FALSE(fs::exists(PromotionFile("sub")));
+    EXPECT_FALSE(fs::exists(PromotionFile(".jpg")));
+    RestartEngine();
+  }
+
+  Promotion p;
+  Serve(p);
+  WriteFile(dataDir() / "victim.jpg", Jpg(3));
+  ASSERT_TRUE(server_.Start() || server_.running());
+  Promotion old = p;
+  old.id = p.id + 1;
+  old.name = "../victim";
+  WriteFile(PromotionFile("18PDVE35179345.dat"), RecordJson(old));
+  ASSERT_TRUE(Boot());
+  ASSERT_TRUE(Wait([] { return Shown(kBannerPanel); }, 20));
+  EXPECT_TRUE(fs::exists(dataDir() / "victim.jpg")) << "a stale record's name led a delete outside its folder";
+}

@@ -93,7 +93,8 @@ void PromotionalManager::FetchPromotionsFromWeb() {
 void PromotionalManager::ValidatePromotionalBanner() {
   // The name becomes the banner's file name; anything but a plain one could write or delete
   // outside the promotion folder.
-  if (!engine::IsPlainFileName(promotionalBannerModel.PromotionName + ".jpg")) {
+  if (promotionalBannerModel.PromotionName.empty() ||
+      !engine::IsPlainFileName(promotionalBannerModel.PromotionName + ".jpg")) {
     Debug::LogWarning(Str(kLog, "Promotion refused: its name \"", promotionalBannerModel.PromotionName,
                           "\" is not a plain file name"));
     return;
@@ -397,7 +398,7 @@ Routine PromotionalManager::LoadGameData() {
   if (WeatherUi* weather = weatherUi.get()) weather->SelectWeather(WeatherPresetSlot());
   Debug::Log(Str(kLog, "Promoted drive on ", promotionalBannerModel.RouteName, " with \"", locomotive.title,
                  "\" and \"", coach.title, "\""));
-  LoadingScreen::instance->LoadScene(promotionalBannerModel.RouteName);
+  if (LoadingScreen* loader = LoadingScreen::instance.get()) loader->LoadScene(promotionalBannerModel.RouteName);
   CloseDownloadingScreen();
 }
 
