@@ -34,17 +34,21 @@ std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
   if (!ok()) return nullptr;
   drawer_->Draw();
   SDL_RenderFlush(renderer_);
-  auto out = std::make_shared<engine::Texture2D>(width_, height_);
+  // The last frame's texture is filled again when nobody kept it, so a steady run of frames
+  // allocates nothing; a frame someone still holds is never written over.
+  if (!frame_ || frame_.use_count() > 1) frame_ = std::make_shared<engine::Texture2D>(width_, height_);
   SDL_LockSurface(surface_);
   const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-  auto& dst = out->pixels();
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&dst[static_cast<size_t>(y) * width_ * 4], src + static_cast<size_t>(y) * surface_->pitch,
-                static_cast<size_t>(width_) * 4);
+  auto& dst = frame_->pixels();
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::uint8_t* out = &dst[static_cast<size_t>(y) * row];
+    std::memcpy(out, src + static_cast<size_t>(y) * surface_->pitch, row);
+    // The frame is opaque, whatever blending left in the alpha channel.
+    for (size_t i = 3; i < row; i += 4) out[i] = 255;
+  }
   SDL_UnlockSurface(surface_);
-  // The frame is opaque, whatever blending left in the alpha channel.
-  for (size_t i = 3; i < dst.size(); i += 4) dst[i] = 255;
-  return out;
+  return frame_;
 }
 
 }  // namespace desktop

@@ -26,7 +26,8 @@ class OffscreenTarget {
   int height() const { return height_; }
   FrameDrawer& drawer() { return *drawer_; }
 
-  // Draws the current frame and returns it as an RGBA texture (top row first).
+  // Draws the current frame and returns it as an RGBA texture (top row first). The texture is
+  // the previous call's when the caller let that go, else a new one.
   std::shared_ptr<engine::Texture2D> Render();
 
  private:
@@ -34,6 +35,7 @@ class OffscreenTarget {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<FrameDrawer> drawer_;
+  std::shared_ptr<engine::Texture2D> frame_;
 };
 
 }  // namespace desktop

@@ -42,10 +42,27 @@ void Painter::Clear(engine::Color c) {
   SDL_RenderClear(renderer_);
 }
 
-void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, SDL_Texture* texture) {
+void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, SDL_Texture* texture,
+                        bool blend) {
   if (verts.empty()) return;
+  // The blend mode is taken when the draw is queued, so it can be put back right after.
+  if (!blend) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
   SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()),
                      indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+  if (!blend) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+}
+
+Painter::Facts Painter::FactsOf(const std::shared_ptr<engine::Texture2D>& texture) const {
+  if (!texture) return {};
+  auto it = textures_.find(texture.get());
+  if (it == textures_.end() || it->second.source.lock() != texture) return {};
+  return it->second.facts;
 }
 
 void Painter::FillRect(float x, float y, float w, float h, engine::Color c) {
@@ -94,6 +111,20 @@ SDL_Texture* Painter::TextureFor(const std::shared_ptr<engine::Texture2D>& textu
     SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(c.texture, nullptr, texture->pixels().data(), texture->width() * 4);
+  {
+    const auto& px = texture->pixels();
+    const std::size_t bytes = static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+    Facts f;
+    f.opaque = true;
+    f.uniform = true;
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      if (px[i + 3] != 255) f.opaque = false;
+      if (std::memcmp(&px[i], &px[0], 4) != 0) f.uniform = false;
+      if (!f.opaque && !f.uniform) break;
+    }
+    f.colour = {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+    c.facts = f;
+  }
   c.source = texture;
   c.width = texture->width();
   c.height = texture->height();

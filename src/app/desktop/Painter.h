@@ -37,9 +37,10 @@ class Painter {
   void BeginFrame();
 
   void Clear(engine::Color c);
-  // Triangles in output pixels; `texture` may be null (plain colours).
+  // Triangles in output pixels; `texture` may be null (plain colours). `blend` false draws
+  // them over what is there (for opaque faces: the same pixels, for less work).
   void Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices,
-                 SDL_Texture* texture = nullptr);
+                 SDL_Texture* texture = nullptr, bool blend = true);
   // An axis-aligned rectangle in output pixels (top-left origin).
   void FillRect(float x, float y, float w, float h, engine::Color c);
   // Limits drawing to a rectangle (null: the whole output).
@@ -47,6 +48,15 @@ class Painter {
 
   // The SDL texture showing `texture`, uploaded on first use and again when its pixels change.
   SDL_Texture* TextureFor(const std::shared_ptr<engine::Texture2D>& texture);
+
+  // What TextureFor last uploaded of `texture`: whether every pixel is opaque, and whether all
+  // pixels are one colour (`colour`), which a drawer may then draw as a plain colour.
+  struct Facts {
+    bool opaque = false;
+    bool uniform = false;
+    engine::Color colour;
+  };
+  Facts FactsOf(const std::shared_ptr<engine::Texture2D>& texture) const;
 
   static SDL_Color ToSdl(engine::Color c);
 
@@ -57,6 +67,7 @@ class Painter {
     int width = 0, height = 0;
     const void* data = nullptr;
     std::uint64_t checksum = 0;
+    Facts facts;
   };
   static std::uint64_t Checksum(const engine::Texture2D& t);
 

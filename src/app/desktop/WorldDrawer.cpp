@@ -39,6 +39,8 @@ Color Clamp(Color c) {
 
 bool LayerVisible(int mask, int layer) { return layer < 0 || layer > 31 || ((mask >> layer) & 1) != 0; }
 
+engine::BoxCollider* VolumeOf(engine::Transform* t);
+
 }  // namespace
 
 WorldDrawer::WorldDrawer(Painter& painter) : painter_(painter) {}
@@ -104,6 +106,7 @@ bool WorldDrawer::Draw() {
   }
 
   polys_.clear();
+  points_.clear();
   Collect();
   DrawSky();
   DrawPolys();
@@ -116,7 +119,15 @@ void WorldDrawer::Collect() {
   engine::Camera* cam = ActiveCamera();
   int mask = cam ? cam->cullingMask : -1;
   drawnVolumes_.clear();
-  for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
+  std::vector<engine::Renderer*> renderers = engine::FindObjectsOfType<engine::Renderer>();
+  // A body with a real mesh is drawn as that mesh: its collider, and a second named-mesh
+  // renderer inside it (a coach's interior), add no box.
+  for (engine::Renderer* r : renderers) {
+    auto* mr = dynamic_cast<engine::MeshRenderer*>(r);
+    if (mr && mr->mesh)
+      if (engine::BoxCollider* box = VolumeOf(r->transform())) drawnVolumes_.insert(box);
+  }
+  for (engine::Renderer* r : renderers) {
     if (!r->isVisible() || !LayerVisible(mask, r->gameObject()->layer)) continue;
     AddRenderer(r);
   }
@@ -125,16 +136,25 @@ void WorldDrawer::Collect() {
 
 void WorldDrawer::AddPoly(const std::vector<Vector3>& world, const std::vector<Vector2>& uv, Vector3 normal, Color base,
                           Color emission, SDL_Texture* texture, int layer, bool cull, bool lit) {
-  if (world.size() < 3) return;
+  Look look{base, emission, texture, true};
+  Vector2 uvs[8];
+  const int n = static_cast<int>(std::min<size_t>(world.size(), 8));
+  for (int i = 0; i < n; ++i) uvs[i] = static_cast<size_t>(i) < uv.size() ? uv[static_cast<size_t>(i)] : Vector2{};
+  AddPoly(world.data(), uvs, n, normal, look, layer, cull, lit);
+}
+
+void WorldDrawer::AddPoly(const Vector3* world, const Vector2* uv, int n, Vector3 normal, const Look& look, int layer,
+                          bool cull, bool lit) {
+  if (n < 3) return;
   Vector3 centre;
-  for (const Vector3& p : world) centre += p;
-  centre = centre / static_cast<float>(world.size());
+  for (int i = 0; i < n; ++i) centre += world[i];
+  centre = centre / static_cast<float>(n);
   if (cull && Vector3::Dot(normal, centre - view_.position) >= 0) return;
 
   // To view space, then clip against the near plane (Sutherland-Hodgman, one plane).
-  std::vector<Vector3> in;
-  in.reserve(world.size());
-  for (const Vector3& p : world) in.push_back(view_.inverseRotation * (p - view_.position));
+  std::vector<Vector3>& in = scratchIn_;
+  in.clear();
+  for (int i = 0; i < n; ++i) in.push_back(view_.inverseRotation * (world[i] - view_.position));
   bool anyNear = false, allFar = true;
   for (const Vector3& v : in) {
     if (v.z >= view_.nearPlane) anyNear = true;
@@ -149,30 +169,43 @@ void WorldDrawer::AddPoly(const std::vector<Vector3>& world, const std::vector<V
     return;
 
   Poly poly;
-  const float n = view_.nearPlane;
-  for (size_t i = 0; i < in.size(); ++i) {
-    size_t j = (i + 1) % in.size();
-    const Vector3 &a = in[i], &b = in[j];
-    Vector2 ua = i < uv.size() ? uv[i] : Vector2{}, ub = j < uv.size() ? uv[j] : Vector2{};
-    bool ain = a.z >= n, bin = b.z >= n;
-    if (ain) {
-      poly.view.push_back(a);
-      poly.uv.push_back(ua);
-    }
+  poly.first = static_cast<unsigned>(points_.size());
+  const float nearZ = view_.nearPlane;
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    const Vector3 &a = in[static_cast<size_t>(i)], &b = in[static_cast<size_t>(j)];
+    Vector2 ua = uv ? uv[i] : Vector2{}, ub = uv ? uv[j] : Vector2{};
+    bool ain = a.z >= nearZ, bin = b.z >= nearZ;
+    if (ain) points_.push_back({a, ua});
     if (ain != bin) {
-      float t = (n - a.z) / (b.z - a.z);
-      poly.view.push_back(Vector3::LerpUnclamped(a, b, t));
-      poly.uv.push_back(ua + (ub - ua) * t);
+      float t = (nearZ - a.z) / (b.z - a.z);
+      points_.push_back({Vector3::LerpUnclamped(a, b, t), ua + (ub - ua) * t});
     }
   }
-  if (poly.view.size() < 3) return;
+  poly.count = static_cast<unsigned>(points_.size()) - poly.first;
+  if (poly.count < 3) {
+    points_.resize(poly.first);
+    return;
+  }
   Vector3 vc;
-  for (const Vector3& v : poly.view) vc += v;
-  poly.depth = (vc / static_cast<float>(poly.view.size())).magnitude();
-  poly.color = lit ? Shade(normal, base, emission) : base;
-  poly.texture = texture;
+  for (unsigned i = 0; i < poly.count; ++i) vc += points_[poly.first + i].view;
+  poly.depth = (vc / static_cast<float>(poly.count)).magnitude();
+  poly.color = lit ? Shade(normal, look.base, look.emission) : look.base;
+  poly.texture = look.texture;
   poly.layer = layer;
-  polys_.push_back(std::move(poly));
+  poly.opaque = poly.color.a >= 1.0f && (!look.texture || look.opaqueTexture);
+  polys_.push_back(poly);
+}
+
+bool WorldDrawer::SphereVisible(Vector3 centre, float radius) const {
+  Vector3 v = view_.inverseRotation * (centre - view_.position);
+  if (v.z + radius < view_.nearPlane || v.z - radius > view_.farPlane) return false;
+  // The side planes of the view (with the same 5 % margin the faces get), as unit normals.
+  const float sx = view_.cx / view_.focal * 1.05f, sy = view_.cy / view_.focal * 1.05f;
+  const float kx = 1.0f / std::sqrt(1 + sx * sx), ky = 1.0f / std::sqrt(1 + sy * sy);
+  if ((v.x - v.z * sx) * kx > radius || (-v.x - v.z * sx) * kx > radius) return false;
+  if ((v.y - v.z * sy) * ky > radius || (-v.y - v.z * sy) * ky > radius) return false;
+  return true;
 }
 
 void WorldDrawer::AddGround() {
@@ -296,19 +329,87 @@ void WorldDrawer::AddBox(engine::Transform* t, Vector3 centre, Vector3 size, Col
   }
 }
 
+WorldDrawer::Look WorldDrawer::LookOf(const std::shared_ptr<engine::Material>& mat) {
+  Look look;
+  look.base = mat ? mat->color() : Color{0.7f, 0.7f, 0.7f, 1};
+  if (!mat) return look;
+  if (mat->IsKeywordEnabled("_EMISSION")) look.emission = mat->GetColor("_EmissionColor");
+  look.emission.a = 0;
+  std::shared_ptr<engine::Texture2D> main = mat->mainTexture();
+  look.texture = painter_.TextureFor(main);
+  if (look.texture) {
+    Painter::Facts facts = painter_.FactsOf(main);
+    look.opaqueTexture = facts.opaque;
+    // A one-colour texture (a default livery) looks the same as that colour, at the cost of
+    // a plain fill instead of sampling.
+    if (facts.uniform) {
+      look.base = Mul(look.base, facts.colour);
+      look.texture = nullptr;
+    }
+  }
+  return look;
+}
+
+void WorldDrawer::AddMesh(engine::Transform* t, const engine::Mesh& mesh,
+                          const std::vector<std::shared_ptr<engine::Material>>& materials) {
+  if (mesh.vertices.empty() || mesh.subMeshCount() == 0) return;
+  // The bounds as a sphere: a model wholly off screen (most of a route's) costs this test only.
+  Vector3 scale = t->lossyScale();
+  float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+  if (!SphereVisible(t->TransformPoint(mesh.boundsCentre()), mesh.boundsSize().magnitude() * 0.5f * maxScale + 0.01f))
+    return;
+  std::vector<Vector3>& world = scratchWorld_;
+  world.clear();
+  for (const Vector3& v : mesh.vertices) world.push_back(t->TransformPoint(v));
+  const bool hasNormals = mesh.normals.size() == mesh.vertices.size();
+  const bool hasUv = mesh.uv.size() == mesh.vertices.size();
+  engine::Quaternion rot = t->rotation();
+  // A mirrored object turns its faces inside out.
+  const bool mirrored = scale.x * scale.y * scale.z < 0;
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const std::vector<int>& tris = mesh.GetTriangles(s);
+    if (tris.empty()) continue;
+    std::shared_ptr<engine::Material> mat =
+        materials.empty() ? nullptr : materials[std::min(static_cast<size_t>(s), materials.size() - 1)];
+    Look look = LookOf(mat);
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      int ia = tris[i], ib = mirrored ? tris[i + 2] : tris[i + 1], ic = mirrored ? tris[i + 1] : tris[i + 2];
+      Vector3 p[3] = {world[static_cast<size_t>(ia)], world[static_cast<size_t>(ib)], world[static_cast<size_t>(ic)]};
+      Vector3 face = Vector3::Cross(p[1] - p[0], p[2] - p[0]);
+      if (face.sqrMagnitude() < 1e-12f) continue;
+      // Clockwise seen from the front: in our left-handed space the cross product points out.
+      face = face.normalized();
+      Vector3 n = face;
+      if (hasNormals) {
+        Vector3 sum = mesh.normals[static_cast<size_t>(ia)] + mesh.normals[static_cast<size_t>(ib)] +
+                      mesh.normals[static_cast<size_t>(ic)];
+        if (sum.sqrMagnitude() > 1e-12f) n = (rot * sum).normalized();
+      }
+      Vector2 uv[3];
+      if (hasUv) {
+        uv[0] = mesh.uv[static_cast<size_t>(ia)];
+        uv[1] = mesh.uv[static_cast<size_t>(ib)];
+        uv[2] = mesh.uv[static_cast<size_t>(ic)];
+      }
+      if (Vector3::Dot(face, (p[0] + p[1] + p[2]) / 3.0f - view_.position) >= 0) continue;
+      AddPoly(p, hasUv ? uv : nullptr, 3, n, look, kLayerObjects, false, true);
+    }
+  }
+}
+
 void WorldDrawer::AddRenderer(engine::Renderer* r) {
   engine::Transform* t = r->transform();
-  std::shared_ptr<engine::Material> mat = r->sharedMaterial();
-  Color base = mat ? mat->color() : Color{0.7f, 0.7f, 0.7f, 1};
-  Color emission;
-  SDL_Texture* tex = nullptr;
-  if (mat) {
-    if (mat->IsKeywordEnabled("_EMISSION")) emission = mat->GetColor("_EmissionColor");
-    tex = painter_.TextureFor(mat->mainTexture());
-  }
-  emission.a = 0;
   std::string mesh;
-  if (auto* mr = dynamic_cast<engine::MeshRenderer*>(r)) mesh = mr->meshName;
+  if (auto* mr = dynamic_cast<engine::MeshRenderer*>(r)) {
+    if (mr->mesh) {
+      AddMesh(t, *mr->mesh, r->sharedMaterials);
+      return;
+    }
+    mesh = mr->meshName;
+  }
+  Look look = LookOf(r->sharedMaterial());
+  Color base = look.base, emission = look.emission;
+  SDL_Texture* tex = look.texture;
 
   if (mesh == "Plane" || mesh == "Quad") {
     static const std::vector<Vector2> kUv{{0, 1}, {0, 0}, {1, 0}, {1, 1}};
@@ -375,16 +476,32 @@ void WorldDrawer::DrawPolys() {
     if (a.layer != b.layer) return a.layer < b.layer;
     return a.depth > b.depth;
   });
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> idx;
-  std::vector<SDL_Vertex> fogVerts;
-  for (const Poly& p : polys_) {
+  // Runs of faces with the same texture and blending go to the renderer as one batch (the
+  // order within and between runs is the sorted order, so nothing is reordered).
+  std::vector<SDL_Vertex> verts, fogVerts;
+  std::vector<int> idx, fogIdx;
+  SDL_Texture* runTexture = nullptr;
+  bool runOpaque = true;
+  auto flush = [&] {
+    if (!idx.empty()) painter_.Triangles(verts, idx, runTexture, !runOpaque);
+    // A textured face fades into the fog with a second, untextured pass over it.
+    if (!fogIdx.empty()) painter_.Triangles(fogVerts, fogIdx, nullptr, true);
     verts.clear();
     idx.clear();
     fogVerts.clear();
+    fogIdx.clear();
+  };
+  for (const Poly& p : polys_) {
+    if (p.texture != runTexture || p.opaque != runOpaque || !fogIdx.empty()) {
+      flush();
+      runTexture = p.texture;
+      runOpaque = p.opaque;
+    }
+    const int base = static_cast<int>(verts.size());
     bool anyFog = false;
-    for (size_t i = 0; i < p.view.size(); ++i) {
-      const Vector3& v = p.view[i];
+    for (unsigned i = 0; i < p.count; ++i) {
+      const Point& pt = points_[p.first + i];
+      const Vector3& v = pt.view;
       SDL_FPoint pos{view_.cx + view_.focal * v.x / v.z, view_.cy - view_.focal * v.y / v.z};
       float f = FogFactor(v.magnitude());
       Color c = p.color;
@@ -392,24 +509,23 @@ void WorldDrawer::DrawPolys() {
         c = Color::Lerp(fogColor_, p.color, f);
         c.a = p.color.a;
       }
-      SDL_Vertex sv{pos, Painter::ToSdl(c), {p.uv[i].x, p.uv[i].y}};
-      verts.push_back(sv);
+      verts.push_back({pos, Painter::ToSdl(c), {pt.uv.x, pt.uv.y}});
+      Color fc = fogColor_;
+      fc.a = 0;
       if (p.texture && f < 0.995f) {
         anyFog = true;
-        Color fc = fogColor_;
         fc.a = (1.0f - f) * p.color.a;
-        fogVerts.push_back({pos, Painter::ToSdl(fc), {0, 0}});
-      } else {
-        Color fc = fogColor_;
-        fc.a = 0;
-        fogVerts.push_back({pos, Painter::ToSdl(fc), {0, 0}});
       }
+      fogVerts.push_back({pos, Painter::ToSdl(fc), {0, 0}});
     }
-    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-    painter_.Triangles(verts, idx, p.texture);
-    // A textured face fades into the fog with a second, untextured pass over it.
-    if (anyFog) painter_.Triangles(fogVerts, idx, nullptr);
+    const int n = static_cast<int>(p.count);
+    for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+    if (anyFog) {
+      for (int i = 1; i + 1 < n; ++i) fogIdx.insert(fogIdx.end(), {base, base + i, base + i + 1});
+      flush();  // the fog pass goes right over its own face
+    }
   }
+  flush();
 }
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -25,10 +26,12 @@ class Renderer : public Component {
   bool isVisible() const { return isActiveAndEnabled(); }
 };
 
-// A renderer of a static mesh (the mesh itself is the front end's business).
+// A renderer of a mesh: `mesh` when set (shared by every instance of a template, like the
+// materials), else the front end's primitive named by `meshName` ("Plane", "Quad", "Cube").
 class MeshRenderer : public Renderer {
  public:
   std::string meshName;
+  std::shared_ptr<const Mesh> mesh;
 };
 
 }  // namespace engine

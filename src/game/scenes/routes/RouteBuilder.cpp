@@ -12,9 +12,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/driving/controls/HUDTrainStatus.h"
 #include "game/driving/controls/DrivingScreen.h"
 #include "game/driving/train/TrainManager.h"
+#include "game/scenes/routes/Models.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/railroad/Route.h"
 #include "kits/railroad/RouteManager.h"
@@ -142,6 +144,10 @@ StationObjects BuildStation(const StationData& s, Transform* group, const RouteS
   so.platform->transform()->SetLocalPosition({side * (2.0f + s.width / 2), 0, 0});
   so.platform->layer = kEnvironmentLayer;
   Box(so.platform, {s.width, 1.0f, s.length}, false);
+  auto* deck = so.platform->AddComponent<MeshRenderer>();
+  deck->meshName = "Platform";
+  deck->mesh = models::Platform(s.width, s.length, side > 0);
+  deck->sharedMaterials = {models::ModelMaterial("Platform"), models::ModelMaterial("Platform Edge"), models::ModelMaterial("Shelter")};
   for (int i = 0; i < s.speakers; ++i) {
     GameObject* sp = GameObject::Create(Str("Speaker ", i), so.platform->transform());
     float z = -s.length / 2 + (static_cast<float>(i) + 0.5f) * s.length / static_cast<float>(s.speakers);
@@ -222,6 +228,17 @@ void BuildScenery(const RouteLayout& L, RouteSceneObjects& o) {
     GameObject* go = PlacedObject(s.name, group, Place(o.tracks, s.place));
     go->layer = kEnvironmentLayer;
     Box(go, s.size, false);
+    // Trees and buildings get their shapes; anything else (bridges, walls) stays its volume.
+    bool tree = models::LooksLikeTree(s.name);
+    if (!tree && !models::LooksLikeBuilding(s.name)) {
+      o.scenery.push_back(go);
+      continue;
+    }
+    auto* shape = go->AddComponent<MeshRenderer>();
+    shape->meshName = tree ? "Tree" : "Building";
+    shape->mesh = tree ? models::Tree(s.size.x, s.size.y, s.size.z) : models::Building(s.size.x, s.size.y, s.size.z);
+    shape->sharedMaterials = tree ? std::vector{models::ModelMaterial("Leaves"), models::ModelMaterial("Trunk")}
+                                  : std::vector{models::ModelMaterial("Wall"), models::ModelMaterial("Roof")};
     o.scenery.push_back(go);
   }
 }

@@ -27,6 +27,7 @@
 #include "game/driving/world/AiTrainDress.h"
 #include "game/driving/world/LoadWeatherPreset.h"
 #include "game/driving/world/Signals.h"
+#include "game/scenes/routes/Models.h"
 #include "game/driving/world/WeatherScene.h"
 #include "game/scenes/routes/RouteBuilder.h"
 #include "game/scenes/routes/TrainTemplates.h"
@@ -216,6 +217,7 @@ GameObject* Lamp(Transform* post, const char* name, float height, Color colour) 
   m->SetColor("_EmissionColor", colour);
   auto* r = go->AddComponent<MeshRenderer>();
   r->meshName = "SignalLamp";
+  r->mesh = models::Lamp(0.36f);
   r->sharedMaterials = {m};
   return go;
 }
@@ -234,6 +236,10 @@ EnableSignal* BuildSignal(const RouteSceneObjects& o, size_t index, Transform* g
   control->CanOverrideSignal = s.canOverrideSignal;
   GameObject* post = GameObject::Create("Post", go->transform());
   post->transform()->SetLocalPosition({s.postOffset, 0, 0});
+  auto* mast = post->AddComponent<MeshRenderer>();
+  mast->meshName = "SignalPost";
+  mast->mesh = models::SignalPost();
+  mast->sharedMaterials = {models::ModelMaterial("Post"), models::ModelMaterial("Signal Head")};
   control->Red = Lamp(post->transform(), "Red", 5.0f, Color::red());
   control->Green = Lamp(post->transform(), "Green", 4.4f, Color::green());
   control->Yellow = Lamp(post->transform(), "Yellow", 5.6f, Color{1.0f, 0.8f, 0.0f, 1.0f});

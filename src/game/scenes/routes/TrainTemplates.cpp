@@ -18,6 +18,7 @@
 #include "game/driving/audio/TrainSounds.h"
 #include "game/driving/train/CoachController.h"
 #include "game/driving/train/LocomotiveController.h"
+#include "game/scenes/routes/Models.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/SpeedMonitor.h"
 #include "kits/railroad/Wagon.h"
@@ -141,6 +142,7 @@ std::shared_ptr<AnimatorController> PantographController() {
   c->AddTransition({"Raising", "Raised", {}, true, 1.0f});
   c->AddTransition({"Raised", "Lowering", {{M::IfNot, "pantoUp", 0}}});
   c->AddTransition({"Lowering", "Lowered", {}, true, 1.0f});
+  models::SetPantographMotions(*c);
   shared = c;
   return c;
 }
@@ -154,10 +156,13 @@ Animator* AnimatedPart(Transform* parent, const char* name, Vector3 local,
   return a;
 }
 
-void Body(GameObject* root, const std::string& mesh, std::vector<std::shared_ptr<Material>> materials, float length) {
+void Body(GameObject* root, const std::string& mesh, std::vector<std::shared_ptr<Material>> materials, float length,
+          std::shared_ptr<const Mesh> shape) {
   GameObject* body = GameObject::Create("Body", root->transform());
   auto* r = body->AddComponent<MeshRenderer>();
   r->meshName = mesh;
+  r->mesh = std::move(shape);
+  materials.push_back(models::ModelMaterial("Glass"));
   r->sharedMaterials = std::move(materials);
   auto* box = root->AddComponent<BoxCollider>();
   box->size = {3.2f, 4.3f, length};
@@ -171,7 +176,8 @@ GameObject* BuildLocomotive(const LocoShape& desc) {
   auto* loco = root->AddComponent<railroad::Locomotive>();
   loco->length = desc.length;
   Body(root, model, {MaterialWithDefault(model + "/Body", desc.livery), MaterialWithDefault(model + "/Roof", {90, 90, 95, 255})},
-       desc.length);
+       desc.length, models::LocomotiveBody(desc.electric ? models::LocoKind::Electric : models::LocoKind::Diesel, desc.length));
+  models::AddRunningGear(root, desc.length);
 
   auto* c = root->AddComponent<LocomotiveController>();
   Transform* t = root->transform();
@@ -185,10 +191,13 @@ GameObject* BuildLocomotive(const LocoShape& desc) {
   // The trackside camera's shots follow the locomotive; the route hands it its fixed nodes.
   c->_dcController = root->AddComponent<DynamicCamera::DynamicCameraController>();
   driving::AddLocomotiveLamps(root, desc.length, TrainMaterial(driving::kFlasherLampMaterial), TrainMaterial(driving::kMarkerLampMaterial), TrainMaterial(driving::kRearTailLampMaterial));
+  models::ShapeLamps(root);
   // Diesel classes have no pantographs: the controls then start the engine at once.
   if (desc.electric) {
     c->_FrontPantograph = AnimatedPart(t, "FrontPantograph", {0, 4.3f, front - 4.0f}, PantographController());
     c->_RearPantograph = AnimatedPart(t, "RearPantograph", {0, 4.3f, -front + 4.0f}, PantographController());
+    models::AddPantograph(c->_FrontPantograph->transform());
+    models::AddPantograph(c->_RearPantograph->transform());
   }
   c->_Door = AnimatedPart(t, "Door", {1.6f, 1.8f, front - 2.5f});
   c->_Wiper = AnimatedPart(t, "Wiper", {0, 3.0f, front - 0.3f});
@@ -245,14 +254,15 @@ CoachAudioController* AddCoachSounds(GameObject* root) {
   return audio;
 }
 
-GameObject* BuildVehicle(const std::string& model, float length, bool passenger, Color32 livery) {
+GameObject* BuildVehicle(const std::string& model, float length, bool passenger, Color32 livery, models::VehicleKind kind) {
   GameObject* root = GameObject::Create(model);
   auto* wagon = root->AddComponent<railroad::Wagon>();
   wagon->length = length;
   std::string second = passenger ? "Interior" : "Underframe";
   Body(root, model,
        {MaterialWithDefault(model + "/Body", livery), MaterialWithDefault(model + "/" + second, {120, 110, 100, 255})},
-       length);
+       length, models::VehicleBody(kind, length));
+  models::AddRunningGear(root, length);
   auto* c = root->AddComponent<CoachController>();
   Transform* t = root->transform();
   float front = length / 2;
@@ -268,6 +278,17 @@ GameObject* BuildVehicle(const std::string& model, float length, bool passenger,
   c->_rearView = Mount(t, "RearView", {0, 3.6f, -front - 12.0f});
   c->_coachAudioController = AddCoachSounds(root);
   return root;
+}
+
+models::VehicleKind ShapeOf(TC::CoachType t) {
+  switch (t) {
+    case TC::CoachType::DOUBLE_DECKER: return models::VehicleKind::DoubleDecker;
+    case TC::CoachType::Coal: return models::VehicleKind::OpenWagon;
+    case TC::CoachType::BCNABMB:
+    case TC::CoachType::BOXCAR: return models::VehicleKind::CoveredWagon;
+    case TC::CoachType::OILTANKER: return models::VehicleKind::Tanker;
+    default: return models::VehicleKind::Passenger;
+  }
 }
 
 }  // namespace
@@ -295,13 +316,16 @@ void RegisterTrainTemplates() {
   for (const auto& desc : kLocos) Resources::Register(LocomotiveTemplateName(desc.type), [desc] { return BuildLocomotive(desc); });
   for (const auto& desc : kCoaches)
     Resources::Register(CoachTemplateName(desc.type),
-                        [desc] { return BuildVehicle(ToString(desc.type), desc.length, desc.passenger, desc.livery); });
+                        [desc] { return BuildVehicle(ToString(desc.type), desc.length, desc.passenger, desc.livery, ShapeOf(desc.type)); });
   for (const auto& desc : kEOGs)
     Resources::Register(EOGTemplateName(desc.type),
                         [desc] {
-                          GameObject* v = BuildVehicle(ToString(desc.type), desc.length, true, desc.livery);
+                          GameObject* v = BuildVehicle(ToString(desc.type), desc.length, true, desc.livery,
+                                                       desc.type == TC::EOGType::CABOOSE ? models::VehicleKind::Caboose
+                                                                                         : models::VehicleKind::EndOfTrain);
                           v->GetComponentInChildren<CoachAudioController>()->IsEog = true;
                           driving::AddEndOfTrainLamp(v, TrainMaterial(std::string(ToString(desc.type)) + "/TailLamp"));
+                          models::ShapeLamps(v);
                           return v;
                         });
 }

@@ -1,0 +1,139 @@
+// What a player sees of the route scene's models: the shipped route drawn off-screen, with a
+// camera of the test's own placed beside the locomotive or in front of a signal, and the
+// driving screen's canvases put away so the pixels are the world's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "DesktopFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/driving/train/LocomotiveController.h"
+#include "game/driving/world/Signals.h"
+#include "game/scenes/routes/RouteScenes.h"
+
+using namespace engine;
+using kestovarstudio::Trains::Locomotive::LocomotiveController;
+
+namespace {
+
+class RouteModels : public DesktopTest {
+ protected:
+  static constexpr float kFov = 40.0f;
+
+  void SetUp() override {
+    SceneManager::AddToBuild("Boot", [] {});
+    SceneManager::AddToBuild("UI", [] {});
+    game::RegisterRouteScenes();
+    SceneManager::LoadScene("Ayodhya");
+    RunFor(0.5);
+    for (Canvas* c : FindObjectsOfType<Canvas>()) c->gameObject()->SetActive(false);
+    GameObject* go = GameObject::Create("Test Camera");
+    camera_ = go->AddComponent<Camera>();
+    camera_->fieldOfView = kFov;
+    camera_->depth = 1000;  // over the scene's own cameras
+  }
+
+  // Puts the camera at `eye`, looking level (no pitch) toward `target`.
+  void LookLevel(Vector3 eye, Vector3 target) {
+    camera_->transform()->SetPosition(eye);
+    Vector3 d = target - eye;
+    d.y = 0;
+    camera_->transform()->SetRotation(Quaternion::LookRotation(d));
+  }
+  // The output pixel row of a height seen level from the camera at horizontal distance `d`.
+  static float RowOf(float height, float eyeHeight, float d) {
+    float focal = (kH * 0.5f) / std::tan(kFov * 0.5f * Mathf::Deg2Rad);
+    return kH * 0.5f - focal * (height - eyeHeight) / d;
+  }
+  static int Differences(const Texture2D& a, const Texture2D& b, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y <= std::min(kH - 1, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(kW - 1, x1); ++x) {
+        Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++n;
+      }
+    return n;
+  }
+  // A copy of the frame as it is now (the next draw may reuse the target's texture).
+  std::shared_ptr<Texture2D> Still() {
+    auto f = Frame();
+    return f ? std::make_shared<Texture2D>(*f) : nullptr;
+  }
+
+  Camera* camera_ = nullptr;
+};
+
+// Seen from beside the locomotive, raising the front pantograph changes the picture above the
+// roof, over the pantograph and nowhere else along the roof; lowering it puts the picture back.
+TEST_F(RouteModels, RaisedPantographStandsAboveTheRoofLine) {
+  auto* loco = FindObjectOfType<LocomotiveController>();
+  ASSERT_TRUE(loco);
+  ASSERT_TRUE(loco->_FrontPantograph);
+  Transform* t = loco->transform();
+  const float distance = 25.0f, eye = 4.5f;
+  const Vector3 base = t->position();
+  LookLevel(base + t->right() * distance + Vector3{0, eye, 0}, base);
+  Step();
+  auto lowered = Still();
+  ASSERT_TRUE(lowered);
+
+  loco->_FrontPantograph->SetBool("pantoUp", true);
+  RunFor(2.6);
+  ASSERT_EQ(loco->_FrontPantograph->GetCurrentAnimatorStateInfo().name, "Raised");
+  auto raised = Still();
+  ASSERT_TRUE(raised);
+
+  // Columns: the pantograph's place along the body, seen across; rows: from 0.7 m above the
+  // roof's equipment to the raised head.
+  Vector3 local = camera_->transform()->InverseTransformPoint(loco->_FrontPantograph->transform()->position());
+  float focal = (kH * 0.5f) / std::tan(kFov * 0.5f * Mathf::Deg2Rad);
+  int column = static_cast<int>(kW * 0.5f + focal * local.x / local.z);
+  int top = static_cast<int>(RowOf(5.9f, eye, distance)), bottom = static_cast<int>(RowOf(5.2f, eye, distance));
+  int mid = static_cast<int>(kW * 0.5f);  // over the middle of the roof: no pantograph there
+  EXPECT_GT(Differences(*lowered, *raised, column - 8, column + 8, top, bottom), 10)
+      << "column " << column << ", rows " << top << ".." << bottom;
+  EXPECT_EQ(Differences(*lowered, *raised, mid - 4, mid + 4, top, bottom), 0);
+
+  loco->_FrontPantograph->SetBool("pantoUp", false);
+  RunFor(2.6);
+  auto again = Still();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Differences(*lowered, *again, column - 8, column + 8, top, bottom), 0);
+}
+
+bool IsRed(Color32 p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+bool IsGreen(Color32 p) { return p.g > 150 && p.r < 90 && p.b < 90; }
+
+// Looking straight at a signal's head from the track, its aspect shows in the lamp's colour
+// at the lamp's place; another aspect puts out the red there and lights its own lamp.
+TEST_F(RouteModels, SignalHeadShowsItsAspectInItsLampsColour) {
+  auto signals = FindObjectsOfType<signalcontrol>();
+  ASSERT_FALSE(signals.empty());
+  signalcontrol* s = signals.front();
+  ASSERT_TRUE(s->Red && s->Green);
+  Vector3 red = s->Red->transform()->position();
+  Transform* t = s->transform();
+  Vector3 eye = red - t->forward() * 15.0f;
+  LookLevel(eye, red);
+  Step();
+  auto frame = Still();
+  ASSERT_TRUE(frame);
+  int redPixels = 0;
+  for (int y = kH / 2 - 3; y <= kH / 2 + 3; ++y)
+    for (int x = kW / 2 - 3; x <= kW / 2 + 3; ++x) redPixels += IsRed(frame->GetPixel(x, y)) ? 1 : 0;
+  EXPECT_GT(redPixels, 20);
+
+  s->OverrideSignal(SignalType::Green);
+  Step();
+  auto green = Still();
+  ASSERT_TRUE(green);
+  EXPECT_FALSE(IsRed(green->GetPixel(kW / 2, kH / 2)));
+  // The green lamp is 0.6 m below the red one.
+  int row = static_cast<int>(RowOf(red.y - 0.6f, red.y, 15.0f));
+  EXPECT_TRUE(IsGreen(green->GetPixel(kW / 2, row)));
+}
+
+}  // namespace
