@@ -285,3 +285,25 @@ TEST_F(PromotionTest, NameThatIsNotAPlainFileNameNeverBecomesAPath) {
   ASSERT_TRUE(Wait([] { return Shown(kBannerPanel); }, 20));
   EXPECT_TRUE(fs::exists(dataDir() / "victim.jpg")) << "a stale record's name led a delete outside its folder";
 }
+
+// A coach bundle that does not read drives with the standard look, says so, and carries nothing
+// of an earlier selection: no coach textures and no end-of-train vehicle.
+TEST_F(PromotionTest, UnreadableLiveryDrivesWithTheStandardLookAndSaysSo) {
+  Promotion p;
+  Serve(p);
+  WriteFile(content_.path() / "promo" / "bundles" / "coach", "not a bundle");
+  ASSERT_TRUE(Boot());
+  auto earlier = std::make_shared<TextureMap>();
+  (*earlier)["LHB_Body"] = std::make_shared<engine::Texture2D>(2, 2);
+  TrainSelector::SetCoachTexture(earlier);
+  TrainSelector::eogType = kestovarstudio::Trains::Coach::EOGType::CABOOSE;
+  ASSERT_TRUE(TapBanner());
+  ASSERT_TRUE(Wait([] { return engine::SceneManager::GetActiveScene().name == "Mumbai"; }, 60)) << log_->Dump();
+  EXPECT_TRUE(ToastPosted(PromotionalManager::kLiveryFallbackToast));
+  ASSERT_TRUE(TrainSelector::CoachTexture());
+  EXPECT_TRUE(TrainSelector::CoachTexture()->empty());
+  EXPECT_EQ(TrainSelector::eogType, kestovarstudio::Trains::Coach::EOGType::NONE);
+  EXPECT_EQ(TrainSelector::coachType, kestovarstudio::Trains::Coach::CoachType::LHB);
+  ASSERT_TRUE(TrainSelector::LocomotiveTexture());
+  EXPECT_TRUE(TrainSelector::LocomotiveTexture()->count("Wam4_Body"));
+}
