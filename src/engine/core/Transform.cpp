@@ -47,6 +47,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
   }
   parent_ = parent;
+  Touch();
   if (parent) {
     parent->children_.push_back(this);
     GameObject* go = gameObject();
@@ -102,6 +103,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).normalized() : q.normalized();
+  Touch();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -120,7 +122,10 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
+}
 
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;

@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of an object, relative to its parent.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,13 +31,13 @@ class Transform : public Component {
   std::string path() const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Touch(); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); Touch(); }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -56,10 +57,26 @@ class Transform : public Component {
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
   void Translate(Vector3 delta) { SetPosition(position() + delta); }
   // Rotates by Euler angles in degrees, in local space.
-  void Rotate(Vector3 eulerDeg) { localRotation_ = (localRotation_ * Quaternion::Euler(eulerDeg)).normalized(); }
+  void Rotate(Vector3 eulerDeg) {
+    localRotation_ = (localRotation_ * Quaternion::Euler(eulerDeg)).normalized();
+    Touch();
+  }
   void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
 
+  // Change stamps, for caches of world-space values (collider bounds): every change of a
+  // transform's local values or parent takes a new stamp from one ever-growing counter, so a
+  // value computed at stamp S is still good while ChangedSince(S) is false.
+  static std::uint64_t CurrentStamp() { return stampCounter_; }
+  // Whether this transform or one above it changed after `stamp`.
+  bool ChangedSince(std::uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->changedAt_ > stamp) return true;
+    return false;
+  }
+
  private:
+  void Touch() { changedAt_ = ++stampCounter_; }
+  static inline std::uint64_t stampCounter_ = 0;
   friend class GameObject;
   friend class ObjectLifecycle;
   Transform* parent_ = nullptr;
@@ -67,6 +84,7 @@ class Transform : public Component {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  std::uint64_t changedAt_ = ++stampCounter_;
 };
 
 }  // namespace engine

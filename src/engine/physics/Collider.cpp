@@ -56,7 +56,10 @@ bool Bounds::Contains(Vector3 p) const {
 Bounds Collider::bounds() const { return ComputeBounds(); }
 
 bool Collider::Overlaps(const Collider& other) const {
-  if (!bounds().Intersects(other.bounds())) return false;
+  return bounds().Intersects(other.bounds()) && OverlapsNarrow(other);
+}
+
+bool Collider::OverlapsNarrow(const Collider& other) const {
   if (auto* s = dynamic_cast<const SphereCollider*>(this)) return SphereTouches(*s, other);
   if (auto* s = dynamic_cast<const SphereCollider*>(&other)) return SphereTouches(*s, *this);
   auto* a = dynamic_cast<const BoxCollider*>(this);

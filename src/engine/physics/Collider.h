@@ -4,6 +4,8 @@
 // PhysicsStep phase, after FixedUpdate): see engine/physics/Physics.h.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -38,6 +40,13 @@ class Collider : public Component {
  protected:
   friend class PhysicsWorld;
   virtual Bounds ComputeBounds() const = 0;
+  // The volume's own values (centre and size or radius), so a cache sees them change.
+  virtual void Shape(Vector3& a, Vector3& b) const = 0;
+  // Overlaps, for callers that already know the bounds meet.
+  bool OverlapsNarrow(const Collider& other) const;
+
+ private:
+  int physicsSlot_ = -1;  // the physics world's record of it while registered
 };
 
 class BoxCollider : public Collider {
@@ -52,6 +61,7 @@ class BoxCollider : public Collider {
 
  protected:
   Bounds ComputeBounds() const override;
+  void Shape(Vector3& a, Vector3& b) const override { a = center; b = size; }
 };
 
 class SphereCollider : public Collider {
@@ -64,6 +74,7 @@ class SphereCollider : public Collider {
 
  protected:
   Bounds ComputeBounds() const override;
+  void Shape(Vector3& a, Vector3& b) const override { a = center; b = Vector3(radius, 0, 0); }
 };
 
 }  // namespace engine

@@ -88,15 +88,16 @@ std::vector<RaycastHit> Cast(Vector3 origin, Vector3 direction, float maxDistanc
   q = Resolve(q);
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0 || maxDistance < 0) return hits;
-  for (Collider* c : PhysicsWorld::Get().Active()) {
-    if (!Wanted(c, layerMask, q)) continue;
+  PhysicsWorld::Get().ForEachActive([&](Collider* c) {
+    if (!Wanted(c, layerMask, q)) return true;
     float dist = 0;
     Vector3 normal;
     bool hit = false;
     if (auto* b = dynamic_cast<BoxCollider*>(c)) hit = RayBox(*b, origin, dir, dist, normal);
     else if (auto* s = dynamic_cast<SphereCollider*>(c)) hit = RaySphere(*s, origin, dir, dist, normal);
     if (hit && dist <= maxDistance) hits.push_back({c, origin + dir * dist, normal, dist});
-  }
+    return true;
+  });
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
 }
@@ -134,10 +135,11 @@ int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Col
                                    QueryTriggerInteraction query) {
   query = Resolve(query);
   int n = 0;
-  for (Collider* c : PhysicsWorld::Get().Active()) {
-    if (n >= static_cast<int>(results.size())) break;
+  PhysicsWorld::Get().ForEachActive([&](Collider* c) {
+    if (n >= static_cast<int>(results.size())) return false;
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) results[static_cast<size_t>(n++)] = c;
-  }
+    return true;
+  });
   return n;
 }
 
@@ -145,8 +147,10 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
                                               QueryTriggerInteraction query) {
   query = Resolve(query);
   std::vector<Collider*> out;
-  for (Collider* c : PhysicsWorld::Get().Active())
+  PhysicsWorld::Get().ForEachActive([&](Collider* c) {
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) out.push_back(c);
+    return true;
+  });
   return out;
 }
 

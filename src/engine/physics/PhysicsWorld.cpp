@@ -1,33 +1,26 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
 namespace {
-enum class Phase { Enter, Stay, Exit };
+// A collider whose bounds cover more cells than this sits outside the grid (a whole-route
+// volume, a ground plane) and meets every query.
+constexpr long long kMaxCells = 1024;
 
-void Send(Collider* self, Collider* other, Phase phase) {
-  GameObject* go = self->gameObject();
-  std::vector<Ref<Component>> targets;
-  for (auto& c : go->components()) targets.emplace_back(c.get());
-  for (auto& ref : targets) {
-    Component* c = ref.get();
-    if (!c || !c->enabled() || !other->IsAlive()) continue;
-    switch (phase) {
-      case Phase::Enter: c->OnTriggerEnter(other); break;
-      case Phase::Stay: c->OnTriggerStay(other); break;
-      case Phase::Exit: c->OnTriggerExit(other); break;
-    }
-  }
-}
-
-bool Usable(const Collider* c) {
-  return c && c->IsAlive() && c->enabled() && c->gameObject()->activeInHierarchy();
+std::uint64_t CellKey(int x, int z) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
 }
 }  // namespace
+
+bool PhysicsWorld::Usable(const Collider* c) {
+  return c && c->IsAlive() && c->enabled() && c->gameObject()->activeInHierarchy();
+}
 
 PhysicsWorld::PhysicsWorld() {
   layerNames[0] = "Default";
@@ -42,15 +35,34 @@ PhysicsWorld::~PhysicsWorld() { engine_->RemoveHook(hook_); }
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
 
 void PhysicsWorld::Add(Collider* c) {
-  for (auto& r : colliders_)
-    if (r.get() == c) return;
+  int si = c->physicsSlot_;
+  if (si >= 0 && static_cast<size_t>(si) < slots_.size() && slots_[static_cast<size_t>(si)].collider == c) return;
   colliders_.emplace_back(c);
+  if (!freeSlots_.empty()) {
+    si = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    si = static_cast<int>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[static_cast<size_t>(si)];
+  s = Slot{};
+  s.collider = c;
+  s.owner = c->gameObject();
+  s.id = c->GetInstanceID();
+  c->physicsSlot_ = si;
 }
 
 void PhysicsWorld::Remove(Collider* c) {
   std::erase_if(colliders_, [c](const Ref<Collider>& r) { return !r || r.get() == c; });
   long long id = c->GetInstanceID();
-  std::erase_if(contacts_, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+  std::erase_if(contacts_, [id](const Contact& k) { return k.ka == id || k.kb == id; });
+  int si = c->physicsSlot_;
+  if (si < 0 || static_cast<size_t>(si) >= slots_.size() || slots_[static_cast<size_t>(si)].collider != c) return;
+  Unplace(si);
+  slots_[static_cast<size_t>(si)] = Slot{};
+  freeSlots_.push_back(si);
+  c->physicsSlot_ = -1;
 }
 
 std::vector<Collider*> PhysicsWorld::Active() const {
@@ -61,45 +73,206 @@ std::vector<Collider*> PhysicsWorld::Active() const {
   return out;
 }
 
-void PhysicsWorld::Step() {
-  std::vector<Collider*> all = Active();
-  std::vector<Bounds> bounds;
-  bounds.reserve(all.size());
-  for (Collider* c : all) bounds.push_back(c->bounds());
+// ---------------------------------------------------------------- broad phase
 
-  struct Event {
-    Phase phase;
-    Ref<Collider> a, b;
+PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
+  Vector3 lo = b.min(), hi = b.max();
+  CellRange r;
+  if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z)) return r;
+  double fx0 = std::floor(lo.x / kCellSize), fz0 = std::floor(lo.z / kCellSize);
+  double fx1 = std::floor(hi.x / kCellSize), fz1 = std::floor(hi.z / kCellSize);
+  if ((fx1 - fx0 + 1) * (fz1 - fz0 + 1) > static_cast<double>(kMaxCells) || std::fabs(fx0) > 1e9 ||
+      std::fabs(fx1) > 1e9 || std::fabs(fz0) > 1e9 || std::fabs(fz1) > 1e9)
+    return r;
+  r.x0 = static_cast<int>(fx0);
+  r.z0 = static_cast<int>(fz0);
+  r.x1 = static_cast<int>(fx1);
+  r.z1 = static_cast<int>(fz1);
+  return r;
+}
+
+std::vector<int>& PhysicsWorld::Cell(int x, int z) { return grid_[CellKey(x, z)]; }
+
+void PhysicsWorld::Unplace(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  auto drop = [slot](std::vector<int>& v) {
+    auto it = std::find(v.begin(), v.end(), slot);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
   };
-  std::vector<Event> events;
-  std::map<std::pair<long long, long long>, Contact> now;
-  std::vector<size_t> volumes, solids;
-  for (size_t i = 0; i < all.size(); ++i) (all[i]->isTrigger ? volumes : solids).push_back(i);
-  for (size_t vi : volumes) {
-    for (size_t si : solids) {
-      Collider* a = all[std::min(vi, si)];
-      Collider* b = all[std::max(vi, si)];
-      if (a->gameObject() == b->gameObject()) continue;
-      if (!bounds[vi].Intersects(bounds[si]) || !a->Overlaps(*b)) continue;
-      long long ia = a->GetInstanceID(), ib = b->GetInstanceID();
-      std::pair<long long, long long> key{std::min(ia, ib), std::max(ia, ib)};
-      bool known = contacts_.count(key) > 0;
-      now.emplace(key, Contact{a, b});
-      events.push_back({known ? Phase::Stay : Phase::Enter, a, b});
-    }
+  if (s.large) {
+    // Large ones are met in the order they were placed; keep it.
+    large_.erase(std::remove(large_.begin(), large_.end(), slot), large_.end());
+  } else {
+    for (int x = s.cells.x0; x <= s.cells.x1; ++x)
+      for (int z = s.cells.z0; z <= s.cells.z1; ++z)
+        if (auto it = grid_.find(CellKey(x, z)); it != grid_.end()) drop(it->second);
   }
-  for (auto& [key, contact] : contacts_) {
-    if (now.count(key)) continue;
-    if (Usable(contact.a.get()) && Usable(contact.b.get())) events.push_back({Phase::Exit, contact.a, contact.b});
-  }
-  contacts_ = std::move(now);
+  s.cells = {};
+  s.large = false;
+}
 
-  for (auto& e : events) {
+void PhysicsWorld::Place(int slot, CellRange to) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  bool large = to.empty();
+  if (large == s.large && (large || (s.cells == to && !s.cells.empty()))) return;
+  Unplace(slot);
+  if (large) {
+    s.large = true;
+    large_.push_back(slot);
+    return;
+  }
+  s.cells = to;
+  for (int x = to.x0; x <= to.x1; ++x)
+    for (int z = to.z0; z <= to.z1; ++z) Cell(x, z).push_back(slot);
+}
+
+bool PhysicsWorld::Refresh(Slot& s, bool wasLive) {
+  Collider* c = s.collider;
+  Vector3 a, b;
+  c->Shape(a, b);
+  bool trigger = c->isTrigger;
+  if (wasLive && trigger == s.trigger && a == s.shapeA && b == s.shapeB && !c->transform()->ChangedSince(s.stamp)) {
+    s.moved = false;
+    return false;
+  }
+  s.bounds = c->ComputeBounds();
+  s.stamp = Transform::CurrentStamp();
+  s.shapeA = a;
+  s.shapeB = b;
+  s.trigger = trigger;
+  s.moved = true;
+  return true;
+}
+
+// ---------------------------------------------------------------- narrow phase
+
+void PhysicsWorld::Test(int moved, int other) {
+  if (other == moved) return;
+  Slot& m = slots_[static_cast<size_t>(moved)];
+  Slot& o = slots_[static_cast<size_t>(other)];
+  if (o.visit == query_) return;
+  o.visit = query_;
+  if (o.liveStep != step_ || o.trigger == m.trigger || o.owner == m.owner) return;
+  if (o.moved && !m.trigger) return;  // two that moved: tested once, from the volume's side
+  if (!m.bounds.Intersects(o.bounds)) return;
+  bool mFirst = m.order < o.order;
+  Slot& first = mFirst ? m : o;
+  Slot& second = mFirst ? o : m;
+  if (!first.collider->OverlapsNarrow(*second.collider)) return;
+  Contact k;
+  k.ka = std::min(first.id, second.id);
+  k.kb = std::max(first.id, second.id);
+  k.sa = mFirst ? moved : other;
+  k.sb = mFirst ? other : moved;
+  k.a = first.collider;
+  k.b = second.collider;
+  now_.push_back(std::move(k));
+}
+
+bool PhysicsWorld::Known(const std::vector<Contact>& sorted, long long ka, long long kb) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair{ka, kb}, [](const Contact& k, const auto& key) {
+    return k.ka < key.first || (k.ka == key.first && k.kb < key.second);
+  });
+  return it != sorted.end() && it->ka == ka && it->kb == kb;
+}
+
+void PhysicsWorld::Step() {
+  ++step_;
+  live_.clear();
+  movedList_.clear();
+  int order = 0;
+  for (auto& r : colliders_) {
+    Collider* c = r.get();
+    if (!Usable(c) || c->physicsSlot_ < 0) continue;
+    int si = c->physicsSlot_;
+    Slot& s = slots_[static_cast<size_t>(si)];
+    bool wasLive = s.liveStep + 1 == step_;
+    s.liveStep = step_;
+    s.order = order++;
+    live_.push_back(si);
+    if (Refresh(s, wasLive)) movedList_.push_back(si);
+  }
+  for (int si : movedList_) Place(si, RangeOf(slots_[static_cast<size_t>(si)].bounds));
+
+  // Pairs where neither side changed overlap as they did; the rest are looked at again.
+  now_.clear();
+  for (const Contact& k : contacts_) {
+    if (!k.a || !k.b) continue;
+    const Slot& a = slots_[static_cast<size_t>(k.sa)];
+    const Slot& b = slots_[static_cast<size_t>(k.sb)];
+    if (a.liveStep == step_ && b.liveStep == step_ && !a.moved && !b.moved) now_.push_back(k);
+  }
+  for (int m : movedList_) {
+    ++query_;
+    const Slot& s = slots_[static_cast<size_t>(m)];
+    if (s.large) {
+      for (int o : live_) Test(m, o);
+      continue;
+    }
+    for (int o : large_) Test(m, o);
+    for (int x = s.cells.x0; x <= s.cells.x1; ++x)
+      for (int z = s.cells.z0; z <= s.cells.z1; ++z)
+        if (auto it = grid_.find(CellKey(x, z)); it != grid_.end())
+          for (int o : it->second) Test(m, o);
+  }
+
+  // Volume by volume, then solid by solid, in enabled order.
+  auto volumeOf = [this](const Contact& k) -> const Slot& {
+    const Slot& a = slots_[static_cast<size_t>(k.sa)];
+    return a.trigger ? a : slots_[static_cast<size_t>(k.sb)];
+  };
+  auto solidOf = [this](const Contact& k) -> const Slot& {
+    const Slot& a = slots_[static_cast<size_t>(k.sa)];
+    return a.trigger ? slots_[static_cast<size_t>(k.sb)] : a;
+  };
+  std::sort(now_.begin(), now_.end(), [&](const Contact& x, const Contact& y) {
+    int vx = volumeOf(x).order, vy = volumeOf(y).order;
+    return vx != vy ? vx < vy : solidOf(x).order < solidOf(y).order;
+  });
+  events_.clear();
+  for (const Contact& k : now_) events_.push_back({Known(contacts_, k.ka, k.kb) ? Phase::Stay : Phase::Enter, k.a, k.b});
+  std::sort(now_.begin(), now_.end(),
+            [](const Contact& x, const Contact& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; });
+  for (const Contact& k : contacts_) {
+    if (Known(now_, k.ka, k.kb)) continue;
+    if (Usable(k.a.get()) && Usable(k.b.get())) events_.push_back({Phase::Exit, k.a, k.b});
+  }
+  contacts_.swap(now_);
+  now_.clear();
+
+  // Handlers may enable, disable or destroy colliders: the events hold handles, and the
+  // contacts are already those of this step.
+  for (size_t i = 0; i < events_.size(); ++i) {
+    Event& e = events_[i];
     if (!e.a || !e.b) continue;
     Send(e.a.get(), e.b.get(), e.phase);
     if (!e.a || !e.b) continue;
     Send(e.b.get(), e.a.get(), e.phase);
   }
+  events_.clear();
+}
+
+void PhysicsWorld::Send(Collider* self, Collider* other, Phase phase) {
+  GameObject* go = self->gameObject();
+  std::vector<Ref<Component>> local;
+  std::vector<Ref<Component>>& targets = sending_ ? local : targets_;
+  bool outer = !sending_;
+  sending_ = true;
+  targets.clear();
+  for (auto& c : go->components()) targets.emplace_back(c.get());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Component* c = targets[i].get();
+    if (!c || !c->enabled() || !other->IsAlive()) continue;
+    switch (phase) {
+      case Phase::Enter: c->OnTriggerEnter(other); break;
+      case Phase::Stay: c->OnTriggerStay(other); break;
+      case Phase::Exit: c->OnTriggerExit(other); break;
+    }
+  }
+  targets.clear();
+  if (outer) sending_ = false;
 }
 
 }  // namespace engine

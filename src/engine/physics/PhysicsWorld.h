@@ -1,10 +1,16 @@
 // PhysicsWorld: the per-engine registry of enabled colliders and the trigger contacts between
 // them. Colliders register themselves; Physics and LayerMask read it. Not for game code.
+//
+// Trigger detection does only what changed: each collider's bounds are kept until its
+// transform (or one above it), its shape or its role changes, a pair where neither side
+// changed keeps last step's answer, and a collider that changed meets only the colliders in the
+// grid cells its bounds cover. A steady step allocates nothing: its lists are kept and reused.
 #pragma once
 
 #include <array>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +19,8 @@
 #include "engine/physics/Collider.h"
 
 namespace engine {
+
+class GameObject;
 
 class PhysicsWorld {
  public:
@@ -26,16 +34,79 @@ class PhysicsWorld {
   void Step();
   // Enabled colliders on active objects, in the order they were enabled.
   std::vector<Collider*> Active() const;
+  // The same, one by one, without making a list; `fn` returns false to stop.
+  template <class F>
+  void ForEachActive(F fn) const {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      Collider* c = colliders_[i].get();
+      if (Usable(c) && !fn(c)) return;
+    }
+  }
+  static bool Usable(const Collider* c);
 
   bool queriesHitTriggers = true;
   std::array<std::string, 32> layerNames;
 
+  // Side length in metres of the broad phase's grid cells (x and z).
+  static constexpr float kCellSize = 64.0f;
+
  private:
+  enum class Phase { Enter, Stay, Exit };
+  struct CellRange {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool operator==(const CellRange&) const = default;
+    bool empty() const { return x1 < x0; }
+  };
+  // What the world keeps of one registered collider.
+  struct Slot {
+    Collider* collider = nullptr;  // null: a free slot
+    GameObject* owner = nullptr;
+    long long id = 0;
+    Bounds bounds;
+    std::uint64_t stamp = 0;  // transform stamp the bounds were made at
+    Vector3 shapeA, shapeB;
+    bool trigger = false;
+    bool moved = true;
+    std::uint64_t liveStep = 0;  // the last step it took part in
+    int order = 0;               // its place in this step's enabled order
+    std::uint64_t visit = 0;     // the last query that met it
+    CellRange cells;             // where it sits in the grid
+    bool large = false;          // too big for the grid: met by every query
+  };
   struct Contact {
+    long long ka = 0, kb = 0;  // instance ids, smaller first
+    int sa = -1, sb = -1;      // slots, enabled order of the step it was seen in
+    Ref<Collider> a, b;        // a: the earlier-enabled one
+  };
+  struct Event {
+    Phase phase;
     Ref<Collider> a, b;
   };
+
+  // Brings the slot's bounds up to date; true when the collider moved or changed shape.
+  bool Refresh(Slot& s, bool wasLive);
+  void Place(int slot, CellRange to);
+  void Unplace(int slot);
+  std::vector<int>& Cell(int x, int z);
+  CellRange RangeOf(const Bounds& b) const;
+  void Test(int moved, int other);
+  void Send(Collider* self, Collider* other, Phase phase);
+  static bool Known(const std::vector<Contact>& sorted, long long ka, long long kb);
+
   std::vector<Ref<Collider>> colliders_;
-  std::map<std::pair<long long, long long>, Contact> contacts_;
+  std::vector<Slot> slots_;
+  std::vector<int> freeSlots_;
+  std::unordered_map<std::uint64_t, std::vector<int>> grid_;
+  std::vector<int> large_;
+  std::vector<Contact> contacts_;  // sorted by (ka, kb)
+  std::uint64_t step_ = 0;
+  std::uint64_t query_ = 0;
+  // Scratch of one step, kept for its capacity.
+  std::vector<int> live_, movedList_;
+  std::vector<Contact> now_;
+  std::vector<Event> events_;
+  std::vector<Ref<Component>> targets_;
+  bool sending_ = false;
   Engine* engine_ = nullptr;
   Engine::HookId hook_ = -1;
 };
