@@ -1,54 +1,73 @@
 #include "kits/railroad/Route.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 
 using namespace engine;
 
 namespace railroad {
 
-float Route::length() const {
-  float total = 0;
-  for (const auto& s : splines)
-    if (s) total += s->length();
-  return total;
-}
-
-bool Route::Find(float distance, const Spline*& spline, float& local) const {
-  spline = nullptr;
-  const Spline* last = nullptr;
+const std::vector<Route::Piece>& Route::Pieces() const {
+  bool fresh = chain_.size() == splines.size();
+  for (size_t i = 0, p = 0; fresh && i < splines.size(); ++i) {
+    const Spline* s = splines[i].get();
+    if (s != chain_[i]) fresh = false;
+    else if (s) fresh = p < pieces_.size() && pieces_[p++].version == s->version();
+  }
+  if (fresh) return pieces_;
+  chain_.clear();
+  pieces_.clear();
   float start = 0;
   for (const auto& ref : splines) {
     const Spline* s = ref.get();
+    chain_.push_back(s);
     if (!s) continue;
     float len = s->length();
-    if (!spline && distance <= start + len) {
-      spline = s;
-      local = distance - start;
-      return true;
-    }
+    pieces_.push_back({s, s->version(), start, len});
     start += len;
-    last = s;
   }
-  if (!last) return false;
-  spline = last;
-  local = distance - (start - last->length());
-  return true;
+  length_ = start;
+  return pieces_;
 }
 
-Vector3 Route::GetPoint(float distance) const {
-  const Spline* s;
+float Route::length() const {
+  Pieces();
+  return length_;
+}
+
+// The first piece whose end is at or beyond `distance`; past the end, the last one.
+const Route::Piece* Route::Find(const std::vector<Piece>& pieces, float distance, float& local) const {
+  if (pieces.empty()) return nullptr;
+  auto it = std::lower_bound(pieces.begin(), pieces.end(), distance,
+                             [](const Piece& p, float d) { return p.start + p.length < d; });
+  if (it == pieces.end()) --it;
+  local = distance - it->start;
+  return &*it;
+}
+
+Vector3 Route::PointOn(const std::vector<Piece>& pieces, float distance) const {
   float local;
-  if (!Find(distance, s, local)) return transform()->position();
+  const Piece* p = Find(pieces, distance, local);
+  if (!p) return transform()->position();
+  const Spline* s = p->spline;
   if (local < 0) return s->GetPoint(0) + s->GetTangent(0) * local;
-  if (local > s->length()) return s->GetPoint(s->length()) + s->GetTangent(s->length()) * (local - s->length());
+  if (local > p->length) return s->GetPoint(p->length) + s->GetTangent(p->length) * (local - p->length);
   return s->GetPoint(local);
 }
 
+Vector3 Route::GetPoint(float distance) const { return PointOn(Pieces(), distance); }
+
+void Route::GetPoints(const float* distances, Vector3* points, int count) const {
+  const auto& pieces = Pieces();
+  for (int i = 0; i < count; ++i) points[i] = PointOn(pieces, distances[i]);
+}
+
 Vector3 Route::GetTangent(float distance) const {
-  const Spline* s;
   float local;
-  if (!Find(distance, s, local)) return transform()->forward();
-  return s->GetTangent(local);
+  const Piece* p = Find(Pieces(), distance, local);
+  if (!p) return transform()->forward();
+  return p->spline->GetTangent(local);
 }
 
 }  // namespace railroad

@@ -2,6 +2,7 @@
 // start of its first spline; each spline continues where the previous one ends (a joint).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,10 +26,27 @@ class Route : public engine::Component {
   engine::Vector3 GetTangent(float distance) const;
   // Distance of the fraction 0..1 (clamped) of the route.
   float DistanceAt(float fraction) const { return engine::Mathf::Clamp01(fraction) * length(); }
+  // GetPoint for each of `count` distances (a vehicle's ends and centre) in one look-up of
+  // the chain.
+  void GetPoints(const float* distances, engine::Vector3* points, int count) const;
 
  private:
-  // The spline holding `distance` and the distance within it; false when the route is empty.
-  bool Find(float distance, const Spline*& spline, float& local) const;
+  // One live spline of the chain, where it starts and how long it is, for the version of its
+  // points it was measured at.
+  struct Piece {
+    const Spline* spline;
+    std::uint64_t version;
+    float start, length;
+  };
+  // The chain's pieces, measured again when a spline was added, removed, destroyed or changed.
+  const std::vector<Piece>& Pieces() const;
+  // The piece holding `distance` and the distance within it; null when the route is empty.
+  const Piece* Find(const std::vector<Piece>& pieces, float distance, float& local) const;
+  engine::Vector3 PointOn(const std::vector<Piece>& pieces, float distance) const;
+
+  mutable std::vector<Piece> pieces_;
+  mutable std::vector<const Spline*> chain_;  // splines' targets when measured, empty ones as null
+  mutable float length_ = 0;
 };
 
 }  // namespace railroad

@@ -21,22 +21,14 @@ float Knot(float t, Vector3 a, Vector3 b) {
 }  // namespace
 
 void Spline::Rebuild() {
-  built_.clear();
-  table_.clear();
+  hasTable_ = false;
   EnsureBuilt();
 }
 
 Vector3 Spline::Evaluate(int segment, float u) const {
-  const auto& p = controlPoints;
-  int n = static_cast<int>(p.size());
-  Vector3 p1 = p[segment];
-  Vector3 p2 = p[segment + 1];
-  Vector3 p0 = segment > 0 ? p[segment - 1] : p1 * 2.0f - p2;
-  Vector3 p3 = segment + 2 < n ? p[segment + 2] : p2 * 2.0f - p1;
-  float t0 = 0;
-  float t1 = Knot(t0, p0, p1);
-  float t2 = Knot(t1, p1, p2);
-  float t3 = Knot(t2, p2, p3);
+  const Segment& sg = segments_[static_cast<size_t>(segment)];
+  const Vector3 p0 = sg.p0, p1 = sg.p1, p2 = sg.p2, p3 = sg.p3;
+  const float t0 = 0, t1 = sg.t1, t2 = sg.t2, t3 = sg.t3;
   float t = t1 + (t2 - t1) * u;
   Vector3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
   Vector3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
@@ -47,12 +39,28 @@ Vector3 Spline::Evaluate(int segment, float u) const {
 }
 
 void Spline::EnsureBuilt() const {
-  if (!table_.empty() && built_ == controlPoints) return;
-  built_ = controlPoints;
+  if (hasTable_ && built_ == controlPoints.version()) return;
+  hasTable_ = true;
+  built_ = controlPoints.version();
   table_.clear();
+  segments_.clear();
   length_ = 0;
   if (controlPoints.size() < 2) return;
   int segments = static_cast<int>(controlPoints.size()) - 1;
+  const auto& p = controlPoints;
+  int n = static_cast<int>(p.size());
+  segments_.reserve(static_cast<size_t>(segments));
+  for (int s = 0; s < segments; ++s) {
+    Segment sg;
+    sg.p1 = p[static_cast<size_t>(s)];
+    sg.p2 = p[static_cast<size_t>(s + 1)];
+    sg.p0 = s > 0 ? p[static_cast<size_t>(s - 1)] : sg.p1 * 2.0f - sg.p2;
+    sg.p3 = s + 2 < n ? p[static_cast<size_t>(s + 2)] : sg.p2 * 2.0f - sg.p1;
+    sg.t1 = Knot(0, sg.p0, sg.p1);
+    sg.t2 = Knot(sg.t1, sg.p1, sg.p2);
+    sg.t3 = Knot(sg.t2, sg.p2, sg.p3);
+    segments_.push_back(sg);
+  }
   table_.reserve(static_cast<size_t>(segments * kSamplesPerSegment + 1));
   table_.push_back({0, 0, 0});
   Vector3 prev = controlPoints[0];
@@ -65,6 +73,18 @@ void Spline::EnsureBuilt() const {
       table_.push_back({length_, s, u});
     }
   }
+  buckets_.clear();
+  bucketLength_ = 0;
+  int count = static_cast<int>(table_.size()) / 4 + 1;
+  if (!(length_ > 0)) return;
+  bucketLength_ = length_ / static_cast<float>(count);
+  buckets_.reserve(static_cast<size_t>(count + 1));
+  size_t i = 0;
+  for (int k = 0; k <= count; ++k) {
+    float from = bucketLength_ * static_cast<float>(k);
+    while (i < table_.size() && table_[i].distance < from) ++i;
+    buckets_.push_back(static_cast<int>(i));
+  }
 }
 
 float Spline::length() const {
@@ -74,8 +94,15 @@ float Spline::length() const {
 
 void Spline::Locate(float distance, int& segment, float& t) const {
   distance = std::clamp(distance, 0.0f, length_);
-  auto it = std::lower_bound(table_.begin(), table_.end(), distance,
-                             [](const Sample& s, float d) { return s.distance < d; });
+  auto first = table_.begin(), last = table_.end();
+  if (!buckets_.empty() && distance == distance) {  // NaN: the whole table, as before
+    // A bucket to either side as well, against rounding in the division.
+    int count = static_cast<int>(buckets_.size()) - 1;
+    int b = std::clamp(static_cast<int>(distance / bucketLength_), 0, count - 1);
+    first = table_.begin() + buckets_[static_cast<size_t>(std::max(b - 1, 0))];
+    last = table_.begin() + buckets_[static_cast<size_t>(std::min(b + 2, count))];
+  }
+  auto it = std::lower_bound(first, last, distance, [](const Sample& s, float d) { return s.distance < d; });
   if (it == table_.begin()) {
     segment = 0;
     t = 0;

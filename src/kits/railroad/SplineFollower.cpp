@@ -16,9 +16,10 @@ void SplineFollower::SetDistance(float d) {
 void SplineFollower::Place() {
   if (!route) return;
   float half = vehicleLength * 0.35f;
-  Vector3 front = route->GetPoint(distance + half);
-  Vector3 rear = route->GetPoint(distance - half);
-  Vector3 centre = route->GetPoint(distance);
+  const float at[3] = {distance + half, distance - half, distance};
+  Vector3 p[3];
+  route->GetPoints(at, p, 3);
+  Vector3 front = p[0], rear = p[1], centre = p[2];
   Vector3 dir = front - rear;
   if (dir.sqrMagnitude() < 1e-10f) dir = route->GetTangent(distance);
   transform()->SetPositionAndRotation(centre, Quaternion::LookRotation(dir.normalized(), Vector3::up()));
