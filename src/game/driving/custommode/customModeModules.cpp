@@ -46,7 +46,7 @@ engine::Ref<engine::Transform> customModeModules::AITrafficHornController;
 engine::Ref<engine::Transform> customModeModules::orbitCamAudioListner;
 engine::SceneEvent<> customModeModules::onPantoGraphConnected;
 engine::Event<> customModeModules::OnLocoStopped;
-std::string customModeModules::pantographAnimationKey = customModeModules::kPantoUp;
+std::string customModeModules::pantographAnimationKey;
 PantographState customModeModules::pantographState = PantographState::NotConnected;
 tween::Tween customModeModules::emissionTween;
 
@@ -64,7 +64,7 @@ engine::StaticReset staticReset("customModeModules", [] {
   customModeModules::orbitCamAudioListner.reset();
   customModeModules::onPantoGraphConnected = {};
   customModeModules::OnLocoStopped.Clear();
-  customModeModules::pantographAnimationKey = customModeModules::kPantoUp;
+  customModeModules::pantographAnimationKey.clear();
   customModeModules::pantographState = PantographState::NotConnected;
   customModeModules::emissionTween = tween::Tween();
 });
@@ -116,7 +116,7 @@ std::shared_ptr<Material> ControlsMaterial(std::shared_ptr<Material> (ILocomotiv
 
 void SetPantographs(ILocomotiveControls* controls, const bool* rear, const bool* front) {
   if (!controls) return;
-  const std::string& key = customModeModules::pantographAnimationKey;
+  const char* key = customModeModules::kPantoUp;
   if (rear)
     if (Animator* a = controls->pantoGraphAnimator()) a->SetBool(key, *rear);
   if (front)

@@ -86,7 +86,7 @@ class customModeModules {
   static engine::SceneEvent<> onPantoGraphConnected;
   // Never raised.
   static engine::Event<> OnLocoStopped;
-  static std::string pantographAnimationKey;  // the pantographs' animator switch, "pantoUp"
+  static std::string pantographAnimationKey;  // not read: the pantographs' switch is kPantoUp
   static PantographState pantographState;
   static tween::Tween emissionTween;
 
