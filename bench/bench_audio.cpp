@@ -1,10 +1,13 @@
 // What sound costs a frame: mixing many playing sources (the menu music, UI sounds, a
-// locomotive's engine and horn sources) into a 48 kHz stereo queue, and synthesising the
-// built-in sounds at start-up.
+// locomotive's engine and horn sources) into 48 kHz stereo, and synthesising the built-in
+// sounds at start-up. BM_MixFrame is the whole of one frame's sound (the main thread's
+// hand-over plus the audio thread's mixing); its counters split it: tick_us is what the main
+// thread pays, mix_us what the audio thread pays.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -29,12 +32,22 @@ static void BM_MixFrame(benchmark::State& state) {
   }
   AudioMixer& mixer = AudioMixer::Get();
   mixer.Open(48000, 2);
-  std::vector<float> out(1600 * 2);
+  std::vector<float> out(800 * 2);
+  using Clock = std::chrono::steady_clock;
+  double tickSeconds = 0, mixSeconds = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     mixer.Tick(1.0 / 60.0);
+    const auto t1 = Clock::now();
     mixer.Pull(out);
+    const auto t2 = Clock::now();
+    tickSeconds += std::chrono::duration<double>(t1 - t0).count();
+    mixSeconds += std::chrono::duration<double>(t2 - t1).count();
     benchmark::DoNotOptimize(out.data());
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["tick_us"] = tickSeconds / n * 1e6;
+  state.counters["mix_us"] = mixSeconds / n * 1e6;
   state.SetLabel("sources: " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_MixFrame)->Arg(1)->Arg(8)->Arg(32);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/io/AudioClip.h"
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -12,57 +14,119 @@ namespace engine {
 
 namespace {
 
-// The value of channel `ch` at clip time `t` (seconds), linearly interpolated between frames.
-// Past the end a looping clip wraps to its start; any other clip reads silence.
-float SampleAt(const AudioClip& c, double t, int ch, bool loop) {
-  const int n = c.samples();
-  const int cc = c.channels();
-  if (n <= 0 || cc <= 0) return 0.0f;
-  double f = t * c.frequency();
-  if (f < 0) return 0.0f;
-  auto i0 = static_cast<long long>(f);
-  float frac = static_cast<float>(f - static_cast<double>(i0));
-  long long i1 = i0 + 1;
-  if (loop) {
-    i0 %= n;
-    i1 %= n;
-  } else if (i0 >= n) {
-    return 0.0f;
+constexpr int kFracBits = 32;
+constexpr double kFracScale = 4294967296.0;  // 2^32
+constexpr float kFracToFloat = 1.0f / 4294967296.0f;
+
+// One output frame of a voice at clip frame `i0` plus `frac`, interpolated towards `i1` (or
+// towards silence when there is no next frame).
+template <int OutChannels>
+inline void AddFrame(float* out, int channels, const float* d, int cc, int i0, int i1, bool haveNext, float frac,
+                     float gain) {
+  const float* a = d + static_cast<std::size_t>(i0) * cc;
+  const float* b = d + static_cast<std::size_t>(i1) * cc;
+  if (cc == 1) {
+    const float va = a[0];
+    const float vb = haveNext ? b[0] : 0.0f;
+    const float v = (va + (vb - va) * frac) * gain;
+    for (int ch = 0; ch < channels; ++ch) out[ch] += v;
+  } else if (channels == 1) {
+    // Down-mix: the mean of the clip's channels.
+    float v = 0;
+    for (int c = 0; c < cc; ++c) {
+      const float vb = haveNext ? b[c] : 0.0f;
+      v += a[c] + (vb - a[c]) * frac;
+    }
+    out[0] += v / static_cast<float>(cc) * gain;
+  } else {
+    for (int ch = 0; ch < channels; ++ch) {
+      const int src = ch < cc ? ch : ch % cc;
+      const float vb = haveNext ? b[src] : 0.0f;
+      out[ch] += (a[src] + (vb - a[src]) * frac) * gain;
+    }
   }
-  const auto& d = c.data();
-  int src = ch % cc;
-  float a = d[static_cast<std::size_t>(i0 * cc + src)];
-  float b = i1 < n ? d[static_cast<std::size_t>(i1 * cc + src)] : 0.0f;
-  return a + (b - a) * frac;
 }
 
-// Adds `frames` output frames of `clip` from clip time `start`, advancing `step` seconds of
-// clip time per output frame, scaled by `gain`.
-void AddVoice(std::vector<float>& out, int frames, int channels, const AudioClip& clip, double start,
-              double step, bool loop, float gain) {
-  if (gain == 0.0f) return;
-  const double len = clip.length();
-  for (int k = 0; k < frames; ++k) {
-    double t = start + step * k;
-    if (!loop && (t >= len || t < 0)) break;
-    if (loop && len > 0) {
-      t = std::fmod(t, len);
-      if (t < 0) t += len;
+// A run of frames that all lie before the clip's last frame, so no frame wraps, ends or lacks
+// its next frame: the loop that nearly all mixing time is spent in.
+template <int OutChannels>
+void AddRun(float* out, std::uint64_t frames, int channels, const float* d, int cc, std::int64_t pos,
+            std::int64_t step, float gain) {
+  if (cc == 1) {
+    for (std::uint64_t k = 0; k < frames; ++k, pos += step, out += channels) {
+      const auto i0 = static_cast<std::size_t>(pos >> kFracBits);
+      const float frac = static_cast<float>(pos & 0xFFFFFFFFLL) * kFracToFloat;
+      const float va = d[i0];
+      const float v = (va + (d[i0 + 1] - va) * frac) * gain;
+      for (int ch = 0; ch < channels; ++ch) out[ch] += v;
     }
-    for (int ch = 0; ch < channels; ++ch) {
-      float v;
-      if (channels == 1 && clip.channels() > 1) {
-        // Down-mix: the mean of the clip's channels.
-        v = 0;
-        for (int cc = 0; cc < clip.channels(); ++cc) v += SampleAt(clip, t, cc, loop);
-        v /= static_cast<float>(clip.channels());
-      } else {
-        v = SampleAt(clip, t, ch, loop);
-      }
-      out[static_cast<std::size_t>(k * channels + ch)] += v * gain;
-    }
+    return;
+  }
+  for (std::uint64_t k = 0; k < frames; ++k, pos += step, out += channels) {
+    const auto i0 = static_cast<int>(pos >> kFracBits);
+    const float frac = static_cast<float>(pos & 0xFFFFFFFFLL) * kFracToFloat;
+    AddFrame<OutChannels>(out, channels, d, cc, i0, i0 + 1, true, frac, gain);
   }
 }
+
+// Adds `frames` output frames of one voice from clip position `pos` (clip frames, 32
+// fractional bits), advancing `step` per output frame, linearly interpolated between frames.
+// Past the end a looping clip wraps to its start (and interpolates across the seam); any other
+// clip stops. A mono clip is read once per frame, whatever the output's channel count.
+template <int OutChannels>
+void AddVoice(float* out, std::uint64_t frames, int outChannelsRuntime, const float* d, int cc, int n,
+              std::int64_t pos, std::int64_t step, bool loop, float gain) {
+  const int channels = OutChannels > 0 ? OutChannels : outChannelsRuntime;
+  const std::int64_t len = static_cast<std::int64_t>(n) << kFracBits;
+  // Positions below this have their next frame inside the clip.
+  const std::int64_t safeEnd = static_cast<std::int64_t>(n - 1) << kFracBits;
+  auto wrap = [&] {
+    // Only at a wrap: a modulo now and then, not per sample.
+    if (pos >= len && pos - len < len) pos -= len;
+    else {
+      pos %= len;
+      if (pos < 0) pos += len;
+    }
+  };
+  std::uint64_t k = 0;
+  while (k < frames) {
+    if (pos < 0 || pos >= len) {
+      if (!loop) return;
+      wrap();
+    }
+    if (step > 0 && pos < safeEnd) {
+      const std::uint64_t run =
+          std::min(frames - k, static_cast<std::uint64_t>((safeEnd - 1 - pos) / step) + 1);
+      AddRun<OutChannels>(out + k * static_cast<std::uint64_t>(channels), run, channels, d, cc, pos, step, gain);
+      k += run;
+      pos += static_cast<std::int64_t>(run) * step;
+      continue;
+    }
+    const auto i0 = static_cast<int>(pos >> kFracBits);
+    const float frac = static_cast<float>(pos & 0xFFFFFFFFLL) * kFracToFloat;
+    int i1 = i0 + 1;
+    bool haveNext = true;
+    if (i1 >= n) {
+      if (loop) i1 = 0;
+      else haveNext = false;
+    }
+    AddFrame<OutChannels>(out + k * static_cast<std::uint64_t>(channels), channels, d, cc, i0, i1, haveNext, frac,
+                          gain);
+    ++k;
+    pos += step;
+  }
+}
+
+std::int64_t ToFixed(double clipFrames) { return static_cast<std::int64_t>(std::llround(clipFrames * kFracScale)); }
+
+struct BusyGuard {
+  std::atomic_flag& flag;
+  explicit BusyGuard(std::atomic_flag& f) : flag(f) {
+    while (flag.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~BusyGuard() { flag.clear(std::memory_order_release); }
+};
 
 }  // namespace
 
@@ -85,38 +149,119 @@ AudioMixer::~AudioMixer() {
 AudioMixer& AudioMixer::Get() { return Engine::Current().Service<AudioMixer>(); }
 
 void AudioMixer::Open(int sampleRate, int channels, float maxQueuedSeconds) {
-  std::lock_guard lock(queueMu_);
+  BusyGuard guard(busy_);
   sampleRate_ = std::max(1, sampleRate);
   channels_ = std::clamp(channels, 1, 8);
-  maxQueued_ = static_cast<std::size_t>(std::max(0.0f, maxQueuedSeconds) * sampleRate_) * channels_;
+  maxQueuedFrames_ = static_cast<std::size_t>(std::max(0.0f, maxQueuedSeconds) * sampleRate_);
   frameRemainder_ = 0;
-  queue_.clear();
-  open_ = true;
+  for (auto& b : ring_) {
+    b.voices.clear();
+    b.frames = 0;
+  }
+  writeBlock_.store(0);
+  readBlock_.store(0);
+  reclaimBlock_ = 0;
+  producedFrames_.store(0);
+  consumedFrames_.store(0);
+  dropUntil_.store(0);
+  headOffset_ = 0;
+  carryPos_ = carryEnd_ = 0;
+  carryLeft_.store(0);
+  open_.store(true, std::memory_order_release);
 }
 
 void AudioMixer::Close() {
-  std::lock_guard lock(queueMu_);
-  open_ = false;
-  queue_.clear();
-}
-
-bool AudioMixer::isOpen() const {
-  std::lock_guard lock(queueMu_);
-  return open_;
-}
-
-std::size_t AudioMixer::Pull(std::span<float> out) {
-  std::lock_guard lock(queueMu_);
-  std::size_t n = std::min(out.size(), queue_.size());
-  std::copy_n(queue_.begin(), n, out.begin());
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), 0.0f);
-  return n;
+  BusyGuard guard(busy_);
+  open_.store(false, std::memory_order_release);
+  // Everything queued goes; the next Open starts afresh.
+  readBlock_.store(writeBlock_.load());
+  consumedFrames_.store(producedFrames_.load());
+  headOffset_ = 0;
+  carryPos_ = carryEnd_ = 0;
+  carryLeft_.store(0);
+  Reclaim();
 }
 
 std::size_t AudioMixer::queued() const {
-  std::lock_guard lock(queueMu_);
-  return queue_.size();
+  const std::uint64_t produced = producedFrames_.load(std::memory_order_acquire);
+  const std::uint64_t from = std::max(consumedFrames_.load(std::memory_order_acquire),
+                                      dropUntil_.load(std::memory_order_acquire));
+  const std::uint64_t frames = produced > from ? produced - from : 0;
+  return static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_) +
+         carryLeft_.load(std::memory_order_acquire);
+}
+
+void AudioMixer::SkipDropped() {
+  const std::uint64_t until = dropUntil_.load(std::memory_order_acquire);
+  std::uint64_t consumed = consumedFrames_.load(std::memory_order_relaxed);
+  std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
+  const std::uint64_t written = writeBlock_.load(std::memory_order_acquire);
+  while (consumed < until && read < written) {
+    const Block& b = ring_[read % kRing];
+    const std::uint64_t n = std::min(b.frames - headOffset_, until - consumed);
+    consumed += n;
+    headOffset_ += n;
+    if (headOffset_ >= b.frames) {
+      ++read;
+      headOffset_ = 0;
+    }
+  }
+  readBlock_.store(read, std::memory_order_release);
+  consumedFrames_.store(consumed, std::memory_order_release);
+}
+
+std::uint64_t AudioMixer::MixFrames(float* out, std::uint64_t frames) {
+  std::uint64_t done = 0;
+  std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
+  const std::uint64_t written = writeBlock_.load(std::memory_order_acquire);
+  const int ch = channels_;
+  while (done < frames && read < written) {
+    const Block& b = ring_[read % kRing];
+    const std::uint64_t n = std::min(b.frames - headOffset_, frames - done);
+    float* dst = out + done * static_cast<std::uint64_t>(ch);
+    const auto offset = static_cast<std::int64_t>(headOffset_);
+    for (const Voice& v : b.voices) {
+      const std::int64_t pos = v.start + v.step * offset;
+      if (ch == 2) AddVoice<2>(dst, n, ch, v.data, v.clipChannels, v.clipFrames, pos, v.step, v.loop, v.gain);
+      else if (ch == 1) AddVoice<1>(dst, n, ch, v.data, v.clipChannels, v.clipFrames, pos, v.step, v.loop, v.gain);
+      else AddVoice<0>(dst, n, ch, v.data, v.clipChannels, v.clipFrames, pos, v.step, v.loop, v.gain);
+    }
+    done += n;
+    headOffset_ += n;
+    if (headOffset_ >= b.frames) {
+      ++read;
+      headOffset_ = 0;
+      readBlock_.store(read, std::memory_order_release);
+    }
+  }
+  consumedFrames_.fetch_add(done, std::memory_order_acq_rel);
+  return done;
+}
+
+std::size_t AudioMixer::Pull(std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  BusyGuard guard(busy_);
+  if (!open_.load(std::memory_order_acquire)) return 0;
+  const auto ch = static_cast<std::size_t>(channels_);
+  std::size_t got = 0;
+  // First what is left of a frame split by the previous Pull.
+  while (got < out.size() && carryPos_ < carryEnd_) out[got++] = carry_[carryPos_++];
+  if (got < out.size()) {
+    SkipDropped();
+    const std::size_t whole = (out.size() - got) / ch;
+    got += static_cast<std::size_t>(MixFrames(out.data() + got, whole)) * ch;
+    if (const std::size_t rest = out.size() - got; rest > 0 && rest < ch) {
+      // Room for part of one more frame: mix it aside and hand out what fits.
+      carry_.fill(0.0f);
+      if (MixFrames(carry_.data(), 1) == 1) {
+        carryPos_ = 0;
+        carryEnd_ = ch;
+        while (got < out.size()) out[got++] = carry_[carryPos_++];
+      }
+    }
+  }
+  carryLeft_.store(carryEnd_ - carryPos_, std::memory_order_release);
+  return got;
 }
 
 void AudioMixer::Register(AudioSource* s) { sources_.push_back(s); }
@@ -127,11 +272,11 @@ void AudioMixer::Unregister(AudioSource* s) {
 
 void AudioMixer::Tick(double dt) {
   if (dt <= 0) return;
-  if (open_) {
+  if (open_.load(std::memory_order_relaxed)) {
     double exact = dt * sampleRate_ + frameRemainder_;
     auto frames = static_cast<int>(exact);
     frameRemainder_ = exact - frames;
-    if (frames > 0) Mix(frames);
+    if (frames > 0) HandOver(frames);
   }
   if (listenerPaused) return;
   auto snapshot = sources_;  // a source may be destroyed by what stopping it triggers
@@ -139,27 +284,60 @@ void AudioMixer::Tick(double dt) {
     if (std::find(sources_.begin(), sources_.end(), s) != sources_.end() && s->IsAlive()) s->Advance(dt);
 }
 
-void AudioMixer::Mix(int frames) {
-  scratch_.assign(static_cast<std::size_t>(frames) * channels_, 0.0f);
+void AudioMixer::Reclaim() {
+  // Slots the audio thread has finished: their sample buffers are released here, on the main
+  // thread, and the slots' storage is kept for reuse.
+  const std::uint64_t read = readBlock_.load(std::memory_order_acquire);
+  for (; reclaimBlock_ < read; ++reclaimBlock_) ring_[reclaimBlock_ % kRing].voices.clear();
+}
+
+void AudioMixer::HandOver(int frames) {
+  Reclaim();
+  if (writeBlock_.load(std::memory_order_relaxed) - readBlock_.load(std::memory_order_acquire) >= kRing) {
+    // Nobody has pulled for a long while. Drop the oldest block when no Pull runs; while one
+    // runs, it is draining, and this block is the one that goes.
+    if (busy_.test_and_set(std::memory_order_acquire)) return;
+    const std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
+    const Block& oldest = ring_[read % kRing];
+    consumedFrames_.fetch_add(oldest.frames - headOffset_, std::memory_order_acq_rel);
+    headOffset_ = 0;
+    readBlock_.store(read + 1, std::memory_order_release);
+    busy_.clear(std::memory_order_release);
+    Reclaim();
+  }
+  const std::uint64_t w = writeBlock_.load(std::memory_order_relaxed);
+  Block& block = ring_[w % kRing];
+  block.voices.clear();
+  block.frames = static_cast<std::uint64_t>(frames);
   if (!listenerPaused) {
+    auto add = [&](const AudioClip& clip, double positionSeconds, float pitch, bool loop, float gain) {
+      if (gain == 0.0f || clip.samples() <= 0) return;
+      Voice v;
+      v.keep = clip.sharedData();
+      v.data = v.keep->data();
+      v.clipChannels = clip.channels();
+      v.clipFrames = clip.samples();
+      v.start = ToFixed(positionSeconds * clip.frequency());
+      v.step = ToFixed(static_cast<double>(pitch) * clip.frequency() / sampleRate_);
+      v.loop = loop;
+      v.gain = gain;
+      block.voices.push_back(std::move(v));
+    };
     for (AudioSource* s : sources_) {
       if (!s->IsAlive() || !s->isActiveAndEnabled() || s->paused_) continue;
       float gain = s->mute ? 0.0f : s->volume * listenerVolume;
-      double step = static_cast<double>(s->pitch) / sampleRate_;
-      if (s->playing_ && s->clip && s->clip == s->positionClip_)
-        AddVoice(scratch_, frames, channels_, *s->clip, s->position_, step, s->loop, gain);
+      if (s->playing_ && s->clip && s->clip == s->positionClip_) add(*s->clip, s->position_, s->pitch, s->loop, gain);
       for (auto& v : s->oneShots_)
-        if (v.clip) AddVoice(scratch_, frames, channels_, *v.clip, v.position, step, false, gain * v.volumeScale);
+        if (v.clip) add(*v.clip, v.position, s->pitch, false, gain * v.volumeScale);
     }
   }
-  std::lock_guard lock(queueMu_);
-  if (!open_) return;
-  queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());
-  if (queue_.size() > maxQueued_) {
-    std::size_t drop = queue_.size() - maxQueued_;
-    drop -= drop % static_cast<std::size_t>(channels_);  // keep whole frames
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(drop));
-  }
+  writeBlock_.store(w + 1, std::memory_order_release);
+  const std::uint64_t produced = producedFrames_.fetch_add(block.frames, std::memory_order_acq_rel) + block.frames;
+  // Keep at most the newest maxQueued frames: the audio thread skips the rest unheard.
+  const std::uint64_t from = std::max(consumedFrames_.load(std::memory_order_acquire),
+                                      dropUntil_.load(std::memory_order_relaxed));
+  if (produced > from && produced - from > maxQueuedFrames_)
+    dropUntil_.store(produced - maxQueuedFrames_, std::memory_order_release);
 }
 
 // --- AudioListener ---

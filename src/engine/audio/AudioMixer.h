@@ -1,19 +1,28 @@
 // AudioMixer: the engine's sound system for the running engine. Each frame (after LateUpdate)
 // it advances every playing source by the frame's unscaled time; when a front end has opened
-// it, it first sums what every source plays during that time into an output queue, which the
-// front end drains from its audio thread with Pull. Headless runs never open it, and then no
-// mixing is done.
+// it, it first hands the audio thread what every source plays during that time: a block of
+// output frames with each voice's clip, start position, step and gain. The front end's audio
+// thread mixes those blocks as it drains them with Pull. Headless runs never open it, and then
+// nothing is handed over or mixed.
+//
+// The hand-over is a single-producer, single-consumer ring of blocks: the main thread (Tick)
+// is the only producer and one thread at a time (the device callback, or a test) calls Pull.
+// Neither side waits for the other: block slots are reused, and the sample buffers they hold
+// released, on the main thread only, so the audio thread never allocates or frees.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
-#include <deque>
-#include <mutex>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace engine {
 
 class AudioSource;
+class AudioClip;
 
 class AudioMixer {
  public:
@@ -27,21 +36,22 @@ class AudioMixer {
 
   // Starts mixing at `sampleRate` frames per second into `channels` interleaved channels.
   // `maxQueuedSeconds` caps what waits in the queue: older samples are dropped first, so a
-  // front end that stops pulling does not pile up latency.
+  // front end that stops pulling does not pile up latency. Main thread, while no Pull runs.
   void Open(int sampleRate, int channels, float maxQueuedSeconds = 0.25f);
   void Close();
-  bool isOpen() const;
+  bool isOpen() const { return open_.load(std::memory_order_acquire); }
   int sampleRate() const { return sampleRate_; }
   int channels() const { return channels_; }
 
-  // Copies up to out.size() interleaved samples from the queue; the rest is filled with
-  // silence. Returns the number of samples that came from the queue. Safe from any thread.
+  // Mixes up to out.size() interleaved samples from the queue; the rest is filled with
+  // silence. Returns the number of samples that came from the queue. From one thread at a
+  // time (the audio thread), alongside Tick on the main thread.
   std::size_t Pull(std::span<float> out);
   // Interleaved samples waiting in the queue.
   std::size_t queued() const;
 
-  // One frame of the sound system: mix (when open), then advance the sources by `dt` seconds.
-  // The engine calls this from its frame loop; tests may call it directly.
+  // One frame of the sound system: hand over a block (when open), then advance the sources by
+  // `dt` seconds. The engine calls this from its frame loop; tests may call it directly.
   void Tick(double dt);
 
   // Listener state (see AudioListener).
@@ -52,7 +62,28 @@ class AudioMixer {
   friend class AudioSource;
   void Register(AudioSource* s);
   void Unregister(AudioSource* s);
-  void Mix(int frames);
+  void HandOver(int frames);
+  void Reclaim();
+  // Audio-thread side: mixes `frames` frames of the queue into `out` (frames * channels_).
+  std::uint64_t MixFrames(float* out, std::uint64_t frames);
+  void SkipDropped();
+
+  // One voice of a block, in clip frames with 32 fractional bits.
+  struct Voice {
+    std::shared_ptr<const std::vector<float>> keep;  // keeps `data` alive
+    const float* data = nullptr;
+    int clipChannels = 1;
+    int clipFrames = 0;
+    std::int64_t start = 0;
+    std::int64_t step = 0;
+    bool loop = false;
+    float gain = 0;
+  };
+  struct Block {
+    std::uint64_t frames = 0;
+    std::vector<Voice> voices;
+  };
+  static constexpr std::size_t kRing = 128;
 
   std::vector<AudioSource*> sources_;
   long long hook_ = 0;
@@ -60,11 +91,24 @@ class AudioMixer {
   int sampleRate_ = 0;
   int channels_ = 0;
   double frameRemainder_ = 0;  // fractional output frames carried to the next tick
-  std::vector<float> scratch_;
-  mutable std::mutex queueMu_;
-  std::deque<float> queue_;
-  std::size_t maxQueued_ = 0;
-  bool open_ = false;
+  std::size_t maxQueuedFrames_ = 0;
+  std::atomic<bool> open_{false};
+
+  std::array<Block, kRing> ring_;
+  std::atomic<std::uint64_t> writeBlock_{0};    // producer: blocks handed over
+  std::atomic<std::uint64_t> readBlock_{0};     // consumer: blocks finished
+  std::uint64_t reclaimBlock_ = 0;              // producer: slots cleared up to here
+  std::atomic<std::uint64_t> producedFrames_{0};
+  std::atomic<std::uint64_t> consumedFrames_{0};
+  std::atomic<std::uint64_t> dropUntil_{0};     // frames before this are dropped unheard
+  // Consumer only:
+  std::uint64_t headOffset_ = 0;                // frames of the oldest block already mixed
+  std::array<float, 8> carry_{};                // a frame split across two Pulls
+  std::size_t carryPos_ = 0, carryEnd_ = 0;
+  std::atomic<std::size_t> carryLeft_{0};       // carryEnd_ - carryPos_, for queued()
+  // Held by whoever moves the consumer's position: Pull, or Open/Close and a full ring on the
+  // main thread, each for a few instructions.
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
 };
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 // A sound in memory: interleaved float samples in -1..1. Decoded from WAV, OGG or FLAC with
 // libsndfile, or made by code (Create + SetData) for synthesised sounds.
+//
+// The samples live in a shared, immutable-once-shared buffer: the mixer's audio thread holds
+// its own reference to what it is reading (sharedData), so a clip emptied, refilled or
+// destroyed on the main thread never changes samples under the audio thread. SetData copies
+// the buffer first when anyone else still holds it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +34,8 @@ class AudioClip {
   // a sound libsndfile can read.
   static std::shared_ptr<AudioClip> Decode(const Bytes& data, std::string name = {},
                                            std::string* error = nullptr);
+  static std::shared_ptr<AudioClip> Decode(const std::uint8_t* data, std::size_t size, std::string name = {},
+                                           std::string* error = nullptr);
 
   std::string name;
 
@@ -46,13 +54,17 @@ class AudioClip {
   bool GetData(std::span<float> data, int offsetSamples = 0) const;
 
   // All samples, interleaved: samples() * channels() values.
-  const std::vector<float>& data() const { return data_; }
+  const std::vector<float>& data() const { return *data_; }
+  // The same samples as a reference that stays valid (and unchanged) however the clip changes.
+  std::shared_ptr<const std::vector<float>> sharedData() const { return data_; }
 
  private:
   int frequency_ = 44100;
   int channels_ = 1;
   int samples_ = 0;
-  std::vector<float> data_;
+  // Never null. Written in place only while this clip holds the sole reference.
+  std::shared_ptr<std::vector<float>> data_ = std::make_shared<std::vector<float>>();
+  std::vector<float>& WritableData();
 };
 
 }  // namespace engine
