@@ -17,6 +17,8 @@
 #include "game/flow/missions/AutomaticWashingPlantCameraController.h"
 #include "game/flow/missions/Dilouge.h"
 #include "game/flow/missions/MissionController.h"
+#include "game/flow/missions/WashingPlantTrigger.h"
+#include "engine/physics/Collider.h"
 
 namespace {
 
@@ -281,3 +283,26 @@ TEST_F(DialogueBox, ViewpointButtonCyclesThroughEveryViewpointAndWraps) {
 }
 
 }  // namespace
+
+// --- The washing plant in a scene without a train ---
+
+// Without TrainManager nothing reaches into a missing locomotive: the bay sees no stop, the
+// screen set-up still swaps the cameras behind its fade.
+TEST_F(DialogueBox, WashingPlantWithoutATrainOnlyWaits) {
+  auto* bay = GameObject::Create("Bay")->AddComponent<WashingPlantTrigger>();
+  GameObject* driveCamera = GameObject::Create("Drive Camera");
+  GameObject* plantCamera = GameObject::Create("Plant Camera");
+  plantCamera->SetActive(false);
+  bay->Cameras.push_back(driveCamera);
+  bay->mainCamera = plantCamera;
+  GameObject* loco = GameObject::Create("Loco");
+  loco->tag = "Loco";
+  auto* collider = loco->AddComponent<engine::BoxCollider>();
+
+  bay->OnTriggerStay(collider);
+  EXPECT_FALSE(bay->isStopped);
+  bay->SetupWashingPlantScreen();
+  RunFor(1.2);
+  EXPECT_FALSE(driveCamera->activeSelf());
+  EXPECT_TRUE(plantCamera->activeSelf());
+}
