@@ -1,12 +1,23 @@
 #include "app/desktop/Offscreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Debug.h"
 #include "engine/io/Texture2D.h"
 
 namespace desktop {
+
+namespace {
+// The alpha byte of an RGBA32 pixel read as one 32-bit word.
+const std::uint32_t kAlphaMask = [] {
+  std::uint8_t bytes[4] = {0, 0, 0, 255};
+  std::uint32_t m;
+  std::memcpy(&m, bytes, 4);
+  return m;
+}();
+}  // namespace
 
 OffscreenTarget::OffscreenTarget(int width, int height)
     : width_(std::clamp(width, 1, engine::Texture2D::kMaxDimension)),
@@ -44,8 +55,13 @@ std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
   for (int y = 0; y < height_; ++y) {
     std::uint8_t* out = &dst[static_cast<size_t>(y) * row];
     std::memcpy(out, src + static_cast<size_t>(y) * surface_->pitch, row);
-    // The frame is opaque, whatever blending left in the alpha channel.
-    for (size_t i = 3; i < row; i += 4) out[i] = 255;
+    // The frame is opaque, whatever blending left in the alpha channel (the fourth byte).
+    for (size_t i = 0; i < row; i += 4) {
+      std::uint32_t px;
+      std::memcpy(&px, out + i, 4);
+      px |= kAlphaMask;
+      std::memcpy(out + i, &px, 4);
+    }
   }
   SDL_UnlockSurface(surface_);
   return frame_;

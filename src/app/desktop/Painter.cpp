@@ -70,7 +70,10 @@ void Painter::FillRect(float x, float y, float w, float h, engine::Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect r{x, y, w, h};
+  // An opaque fill covers what is there: no blending, the same pixels.
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
+  if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::SetClip(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }

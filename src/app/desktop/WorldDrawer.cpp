@@ -209,31 +209,58 @@ bool WorldDrawer::SphereVisible(Vector3 centre, float radius) const {
 }
 
 void WorldDrawer::AddGround() {
-  // A square of cells around the camera, at the height of the nearest track (or below the
-  // camera when there is none), so the world does not float in the sky.
-  float groundY = view_.position.y - 1.7f;
-  float best = 1e30f;
+  // A square of cells around the camera whose corners lie a little below the nearest track,
+  // so the ground rises and falls with the line (and without track, below the camera).
+  std::vector<Vector3>& samples = scratchWorld_;
+  samples.clear();
+  const float cell = 100.0f;
+  const int half = 12;
+  const float reach = cell * static_cast<float>(half) * 2.0f;
   for (railroad::Spline* s : engine::FindObjectsOfType<railroad::Spline>()) {
     float len = s->length();
     for (float d = 0; d <= len; d += 25.0f) {
       Vector3 p = s->GetPoint(d);
-      float dist = (Vector2{p.x - view_.position.x, p.z - view_.position.z}).magnitude();
-      if (dist < best) {
-        best = dist;
-        groundY = p.y - 0.45f;
-      }
+      if (std::fabs(p.x - view_.position.x) < reach && std::fabs(p.z - view_.position.z) < reach) samples.push_back(p);
     }
   }
-  const float cell = 100.0f;
-  const int half = 12;
+  const float fallback = view_.position.y - 1.7f;
+  auto heightAt = [&](float x, float z) {
+    float best = 1e30f, y = fallback;
+    for (const Vector3& p : samples) {
+      float dx = p.x - x, dz = p.z - z, d = dx * dx + dz * dz;
+      if (d < best) {
+        best = d;
+        y = p.y - 0.45f;
+      }
+    }
+    return y;
+  };
+  const int n = half * 2 + 1;
   float ox = std::floor(view_.position.x / cell) * cell, oz = std::floor(view_.position.z / cell) * cell;
-  for (int i = -half; i < half; ++i)
-    for (int k = -half; k < half; ++k) {
-      float x0 = ox + static_cast<float>(i) * cell, z0 = oz + static_cast<float>(k) * cell;
-      std::vector<Vector3> q{{x0, groundY, z0}, {x0, groundY, z0 + cell}, {x0 + cell, groundY, z0 + cell}, {x0 + cell, groundY, z0}};
+  std::vector<float> heights(static_cast<size_t>(n * n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      heights[static_cast<size_t>(i * n + k)] =
+          heightAt(ox + static_cast<float>(i - half) * cell, oz + static_cast<float>(k - half) * cell);
+  for (int i = 0; i < n - 1; ++i)
+    for (int k = 0; k < n - 1; ++k) {
+      float x0 = ox + static_cast<float>(i - half) * cell, z0 = oz + static_cast<float>(k - half) * cell;
+      Vector3 a{x0, heights[static_cast<size_t>(i * n + k)], z0}, b{x0, heights[static_cast<size_t>(i * n + k + 1)], z0 + cell};
+      Vector3 c{x0 + cell, heights[static_cast<size_t>((i + 1) * n + k + 1)], z0 + cell};
+      Vector3 d{x0 + cell, heights[static_cast<size_t>((i + 1) * n + k)], z0};
       // A faint checker so motion over the ground can be seen.
-      Color c = ((i + k) & 1) ? kGround : Color{kGround.r * 0.94f, kGround.g * 0.94f, kGround.b * 0.94f, 1};
-      AddPoly(q, {}, Vector3::up(), c, {}, nullptr, kLayerGround, false, true);
+      Color col = ((i + k) & 1) ? kGround : Color{kGround.r * 0.94f, kGround.g * 0.94f, kGround.b * 0.94f, 1};
+      Look look{col, {}, nullptr, true};
+      if (a.y == b.y && b.y == c.y && c.y == d.y) {
+        Vector3 q[4] = {a, b, c, d};
+        AddPoly(q, nullptr, 4, Vector3::up(), look, kLayerGround, false, true);
+        continue;
+      }
+      // A sloping cell in two triangles, each lit by its own slope.
+      Vector3 t1[3] = {a, b, c}, t2[3] = {a, c, d};
+      Vector3 n1 = Vector3::Cross(b - a, c - a).normalized(), n2 = Vector3::Cross(c - a, d - a).normalized();
+      AddPoly(t1, nullptr, 3, n1.y < 0 ? -n1 : n1, look, kLayerGround, false, true);
+      AddPoly(t2, nullptr, 3, n2.y < 0 ? -n2 : n2, look, kLayerGround, false, true);
     }
 }
 
@@ -456,17 +483,20 @@ void WorldDrawer::DrawSky() {
   Vector3 v = view_.inverseRotation * level;
   float hy = v.z > 1e-4f ? view_.cy - view_.focal * v.y / v.z : (fwd.y > 0 ? h * 2 : -h);
   hy = std::clamp(hy, -h, 2 * h);
-  // Sky fading to the horizon colour, then the distant ground below the horizon.
-  std::vector<SDL_Vertex> sky{
-      {{0, std::min(hy - h * 0.6f, 0.0f)}, Painter::ToSdl(background_), {0, 0}},
-      {{w, std::min(hy - h * 0.6f, 0.0f)}, Painter::ToSdl(background_), {0, 0}},
-      {{w, hy}, Painter::ToSdl(horizon), {0, 0}},
-      {{0, hy}, Painter::ToSdl(horizon), {0, 0}},
-  };
+  // Sky fading to the horizon colour over the band above the horizon, in thin plain strips
+  // (plain fills cost a fraction of a shaded triangle in the software renderer).
   if (hy > 0) {
-    float top = hy - h * 0.6f;
-    sky[0].position.y = sky[1].position.y = top;
-    painter_.Triangles(sky, {0, 1, 2, 2, 3, 0});
+    const float top = hy - h * 0.6f;
+    const int strips = 48;
+    const float sh = (hy - top) / static_cast<float>(strips);
+    for (int i = 0; i < strips; ++i) {
+      float y0 = top + sh * static_cast<float>(i);
+      if (y0 + sh <= 0) continue;
+      Color c = Color::Lerp(background_, horizon, (static_cast<float>(i) + 0.5f) / static_cast<float>(strips));
+      c.a = 1;
+      float yTop = std::max(0.0f, std::floor(y0)), yEnd = std::ceil(y0 + sh);
+      painter_.FillRect(0, yTop, w, yEnd - yTop, c);
+    }
   }
   if (hy < h) painter_.FillRect(0, std::max(0.0f, hy), w, h - std::max(0.0f, hy), farGround);
 }
