@@ -53,23 +53,24 @@ void MissionSelection::AutoMaticWashingPlant() {
 }
 
 void MissionSelection::OnWashingPlantAdComplete() {
-  if (!StartRide(LocomotiveNames::WAP7_AMRITBHARAT, CoachNames::MAHAMANA, kWashingPlantRoute)) return;
-  analytics::FirebaseAnalytics::LogEvent("Missions", "Mission", "AutomaticWashingPlant");
+  StartRide(LocomotiveNames::WAP7_AMRITBHARAT, CoachNames::MAHAMANA, kWashingPlantRoute, "AutomaticWashingPlant");
 }
 
-bool MissionSelection::StartRide(LocomotiveNames locomotive, CoachNames coach, const std::string& route) {
+bool MissionSelection::StartRide(LocomotiveNames locomotive, CoachNames coach, const std::string& route,
+                                 const std::string& missionName, std::function<void()> chosen) {
   CustomModeSelectionController* selection = CustomModeSelectionController::Instance.get();
-  if (selection && selection->IsPreparing()) return false;
+  if (selection && selection->IsPreparing()) return false;  // a second tap
   LocomotiveUiModelPtr loco = LocomotiveDB::instance ? LocomotiveDB::instance->Get(locomotive) : nullptr;
   CoachUiModelPtr rake = CoachDB::instance ? CoachDB::instance->Get(coach) : nullptr;
   if (!selection || !loco || !rake || !selection->Locomotive() || !selection->Coach()) {
     Debug::LogError(Str(kLog, "No selection screen or catalogue entry for the mission's train: \"", route,
                         "\" is not started"));
-    Toast::Show(kNoAdToast, false);
     return false;
   }
   selection->Locomotive()->SetSelectedLocomotive(loco);
   selection->Coach()->SetSelectedCoach(rake);
+  if (chosen) chosen();
+  analytics::FirebaseAnalytics::LogEvent("Missions", "Mission", missionName);
   StopMenuMusic();
   selection->PlayGame(route, true);
   return true;
@@ -87,15 +88,17 @@ void MissionSelection::SelectMission(int index) {
 }
 
 void MissionSelection::OnDecouplingAdComplete() {
-  SelectMission(1);
-  if (!StartRide(LocomotiveNames::WAP7_TORVE, CoachNames::ICF_V2, "Mumbai")) return;
-  analytics::FirebaseAnalytics::LogEvent("Missions", "Mission", "Decoupling");
-  PlayerStats::SetCurrentSession(1);
+  Ref<MissionSelection> self(this);
+  if (StartRide(LocomotiveNames::WAP7_TORVE, CoachNames::ICF_V2, "Mumbai", "Decoupling", [self] {
+        if (self) self->SelectMission(1);
+      }))
+    PlayerStats::SetCurrentSession(1);
 }
 
 void MissionSelection::OnShuntinAdComplete() {
-  SelectMission(0);
-  if (!StartRide(LocomotiveNames::WAP7_CentuarySuperstar, CoachNames::ICF_V3, "Mumbai")) return;
-  analytics::FirebaseAnalytics::LogEvent("Missions", "Mission", "Shunting");
-  PlayerStats::SetCurrentSession(1);
+  Ref<MissionSelection> self(this);
+  if (StartRide(LocomotiveNames::WAP7_CentuarySuperstar, CoachNames::ICF_V3, "Mumbai", "Shunting", [self] {
+        if (self) self->SelectMission(0);
+      }))
+    PlayerStats::SetCurrentSession(1);
 }

@@ -9,6 +9,7 @@
 // the day those missions open; nothing in the menu calls them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -51,6 +52,10 @@ class MissionSelection : public engine::Component {
   void Start() override;
 
  private:
-  // Chooses the train and starts the ride on `route`; false when nothing started.
-  bool StartRide(LocomotiveNames locomotive, CoachNames coach, const std::string& route);
+  // Chooses the train (then runs `chosen`), logs the "Missions" event for `missionName`, stops
+  // the menu music and starts the ride on `route` through the selection screen's train
+  // preparation; false (nothing started) during a preparation or without the screen or the
+  // catalogue entries.
+  bool StartRide(LocomotiveNames locomotive, CoachNames coach, const std::string& route, const std::string& missionName,
+                 std::function<void()> chosen = {});
 };
