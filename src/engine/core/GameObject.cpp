@@ -37,6 +37,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   World::Get().objects().OnComponentAttached(this, raw);
   return raw;
 }

@@ -1,9 +1,12 @@
 // GameObject: a named node of the scene tree that holds components.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -57,8 +60,21 @@ class GameObject : public Object {
   Component* AttachComponent(std::unique_ptr<Component> c);
   void CollectInChildren(std::vector<GameObject*>& out, bool includeInactive) const;
 
+  // The last GetComponent answers (per-frame code asks the same few every frame); good while
+  // no component was added or freed since, and the component found is alive.
+  struct Lookup {
+    const std::type_info* type = nullptr;
+    void* found = nullptr;          // the T*, null for none
+    Component* component = nullptr; // the same, as a component
+    std::uint32_t version = 0;
+  };
+  void ComponentsChanged() { ++componentsVersion_; }
+
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 1;
+  mutable std::array<Lookup, 4> lookups_{};
+  mutable std::uint8_t nextLookup_ = 0;
   bool activeSelf_ = true;
   bool constructing_ = false;  // created by a builder whose tree is not yet activated
   Scene* scene_ = nullptr;     // meaningful on roots

@@ -31,10 +31,25 @@ T* GameObject::AddComponent(A&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  const std::type_info* type = &typeid(T);
+  for (const Lookup& l : lookups_)
+    if (l.type == type && l.version == componentsVersion_ && (!l.component || l.component->IsAlive()))
+      return static_cast<T*>(l.found);
+  T* found = nullptr;
+  Component* holder = nullptr;
   for (auto& c : components_)
     if (c->IsAlive())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        holder = c.get();
+        break;
+      }
+  Lookup& slot = lookups_[nextLookup_++ % lookups_.size()];
+  slot.type = type;
+  slot.found = found;
+  slot.component = holder;
+  slot.version = componentsVersion_;
+  return found;
 }
 
 template <class T>

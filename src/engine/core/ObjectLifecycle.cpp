@@ -26,6 +26,29 @@ void Guarded(const char* what, Component* c, F&& f) {
   }
 }
 
+// Whether the component's class has its own body for a per-frame call (the base ones do
+// nothing). GCC turns a member pointer bound to an object into the function that object's
+// class runs; elsewhere every component counts as having all three.
+struct Overrides {
+  bool update = true, lateUpdate = true, fixedUpdate = true;
+};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+Overrides OverridesOf(Component* c) {
+  using Fn = void (*)(Component*);
+  Overrides o;
+  o.update = (Fn)(c->*(&Component::Update)) != (Fn)(&Component::Update);
+  o.lateUpdate = (Fn)(c->*(&Component::LateUpdate)) != (Fn)(&Component::LateUpdate);
+  o.fixedUpdate = (Fn)(c->*(&Component::FixedUpdate)) != (Fn)(&Component::FixedUpdate);
+  return o;
+}
+#pragma GCC diagnostic pop
+#else
+Overrides OverridesOf(Component*) { return {}; }
+#endif
+
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
   for (Transform* t : go->transform()->children()) CollectSubtree(t->gameObject(), out);
@@ -54,6 +77,7 @@ GameObject* ObjectLifecycle::NewObject(std::string name, Transform* parent, std:
   t->started_ = true;
   raw->transform_ = t.get();
   raw->components_.push_back(std::move(t));
+  raw->ComponentsChanged();
   if (parent && parent->IsAlive()) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
@@ -104,6 +128,10 @@ void ObjectLifecycle::AwakeComponent(Component* c) {
   if (c->awoken_ || !c->IsAlive()) return;
   c->awoken_ = true;
   behaviours_.push_back(c);
+  Overrides o = OverridesOf(c);
+  if (o.update) updaters_.push_back(c);
+  if (o.lateUpdate) lateUpdaters_.push_back(c);
+  if (o.fixedUpdate) fixedUpdaters_.push_back(c);
   Guarded("Awake", c, [&] { c->Awake(); });
   if (c->IsAlive()) QueueStart(c);
 }
@@ -203,12 +231,12 @@ void ObjectLifecycle::ForEachUpdating(const std::vector<Component*>& list, const
   }
 }
 
-void ObjectLifecycle::RunUpdate() { ForEachUpdating(behaviours_, "Update", [](Component* c) { c->Update(); }); }
+void ObjectLifecycle::RunUpdate() { ForEachUpdating(updaters_, "Update", [](Component* c) { c->Update(); }); }
 void ObjectLifecycle::RunLateUpdate() {
-  ForEachUpdating(behaviours_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+  ForEachUpdating(lateUpdaters_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 }
 void ObjectLifecycle::RunFixedUpdate() {
-  ForEachUpdating(behaviours_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+  ForEachUpdating(fixedUpdaters_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
 }
 
 // Focus and pause reach every enabled component, started or not.
@@ -256,14 +284,16 @@ void ObjectLifecycle::TearDownComponent(Component* c) {
 
 void ObjectLifecycle::FreeComponent(Component* c) {
   GameObject* go = c->gameObject_;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), c), behaviours_.end());
+  for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+    list->erase(std::remove(list->begin(), list->end(), c), list->end());
   auto& cs = go->components_;
   cs.erase(std::remove_if(cs.begin(), cs.end(), [c](auto& p) { return p.get() == c; }), cs.end());
+  go->ComponentsChanged();
 }
 
 void ObjectLifecycle::FreeDead() {
-  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return !c->IsAlive(); }),
-                    behaviours_.end());
+  for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+    list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return !c->IsAlive(); }), list->end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& g) { return !g->IsAlive(); }),
                  objects_.end());
 }

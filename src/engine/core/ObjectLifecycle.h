@@ -76,6 +76,9 @@ class ObjectLifecycle {
   World& world_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> behaviours_;  // awake order; the dead dropped at FreeDead
+  // The components of behaviours_ whose class has its own Update, LateUpdate or FixedUpdate,
+  // in the same order: the per-frame passes walk only these.
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<Ref<Component>> startQueue_;
 };
 
