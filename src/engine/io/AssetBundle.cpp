@@ -1,7 +1,10 @@
 #include "engine/io/AssetBundle.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +19,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/io/WorkerPool.h"
 
 namespace engine {
 
@@ -137,9 +141,16 @@ struct ZipCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-// Reads one entry whole into memory, refusing it when it claims more than `cap` bytes or
-// yields fewer bytes than it claims (a cut-off archive) or fails its checksum.
-bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, Bytes& out, std::string& error) {
+// An entry's bytes, read whole. Not zero-filled first: every byte is read over at once.
+struct EntryBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+
+// Finds an entry and checks what its directory record claims: present, readable, not
+// encrypted, within `cap` bytes.
+bool LocateEntry(zip_t* za, const std::string& file, std::size_t cap, zip_uint64_t& index, std::size_t& size,
+                 std::string& error) {
   const zip_int64_t idx = zip_name_locate(za, file.c_str(), 0);
   if (idx < 0) {
     error = "the archive has no entry '" + file + "'" + MisplacedEntryHint(za, file);
@@ -160,21 +171,31 @@ bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, Bytes& out, 
             std::to_string(cap);
     return false;
   }
-  zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(idx), 0);
+  index = static_cast<zip_uint64_t>(idx);
+  size = static_cast<std::size_t>(st.size);
+  return true;
+}
+
+// Reads a located entry whole, refusing it when it yields fewer bytes than it claims (a
+// cut-off archive) or fails its checksum.
+bool ReadLocated(zip_t* za, const std::string& file, zip_uint64_t index, std::size_t size, EntryBytes& out,
+                 std::string& error) {
+  zip_file_t* zf = zip_fopen_index(za, index, 0);
   if (zf == nullptr) {
     error = "entry '" + file + "' cannot be opened: " + zip_strerror(za);
     return false;
   }
-  out.resize(static_cast<std::size_t>(st.size));
-  zip_uint64_t got = 0;
+  out.data.reset(new std::uint8_t[std::max<std::size_t>(size, 1)]);
+  out.size = size;
+  std::size_t got = 0;
   bool ok = true;
-  while (got < st.size) {
-    const zip_int64_t n = zip_fread(zf, out.data() + got, st.size - got);
+  while (got < size) {
+    const zip_int64_t n = zip_fread(zf, out.data.get() + got, size - got);
     if (n <= 0) {
       ok = false;
       break;
     }
-    got += static_cast<zip_uint64_t>(n);
+    got += static_cast<std::size_t>(n);
   }
   if (ok) {
     // Reading past the stated end lets the library finish its checksum test.
@@ -188,10 +209,95 @@ bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, Bytes& out, 
   }
   if (!ok) {
     error = "entry '" + file + "' is damaged or cut short (" + why + ")";
-    out.clear();
+    out = EntryBytes{};
     return false;
   }
   return true;
+}
+
+bool ReadEntry(zip_t* za, const std::string& file, std::size_t cap, EntryBytes& out, std::string& error) {
+  zip_uint64_t index = 0;
+  std::size_t size = 0;
+  return LocateEntry(za, file, cap, index, size, error) && ReadLocated(za, file, index, size, out, error);
+}
+
+// Opens a reader over an archive in memory (the bytes are not copied and must outlive it).
+std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::uint8_t* data, std::size_t size, std::string& error) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* src = zip_source_buffer_create(data, size, 0, &ze);
+  if (src == nullptr) {
+    error = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return nullptr;
+  }
+  // No ZIP_CHECKCONS: libzip's check wants a streamed entry's local header to carry all-zero
+  // sizes, while bsdtar and Info-ZIP put the uncompressed size (or Zip64 markers) there, and
+  // their valid archives were refused. The central directory is what gets read; every entry is
+  // checked against its CRC as it is read, and the names are checked by the caller.
+  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY, &ze);
+  if (raw == nullptr) {
+    zip_source_free(src);
+    error = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return nullptr;
+  }
+  zip_error_fini(&ze);
+  return std::unique_ptr<zip_t, ZipCloser>(raw);
+}
+
+std::size_t DecodedBytes(const AssetBundle::Asset& asset) {
+  if (auto* t = std::get_if<std::shared_ptr<Texture2D>>(&asset)) return (*t)->pixels().size();
+  if (auto* c = std::get_if<std::shared_ptr<AudioClip>>(&asset)) return (*c)->data().size() * sizeof(float);
+  return 0;
+}
+
+// One listed asset on its way from the archive: where it is, then what reading and decoding
+// it gave.
+struct Pending {
+  const std::string* name = nullptr;
+  const std::string* file = nullptr;
+  AssetKind kind = AssetKind::Text;
+  zip_uint64_t index = 0;
+  std::size_t size = 0;
+  bool readOnly = false;  // its size passes the total's cap: it is only checked for damage
+  bool done = false;      // read and decoded (or failed) by a worker
+  std::string error;
+  AssetBundle::Asset asset;
+};
+
+// Reads and decodes one asset. False (and `error`) on a damaged entry or data that does not
+// decode.
+bool Load(zip_t* za, Pending& p) {
+  EntryBytes bytes;
+  if (!ReadLocated(za, *p.file, p.index, p.size, bytes, p.error)) return false;
+  if (p.readOnly) return true;
+  std::string why;
+  switch (p.kind) {
+    case AssetKind::Text:
+      p.asset = std::make_shared<TextAsset>(*p.name, std::string(bytes.data.get(), bytes.data.get() + bytes.size));
+      return true;
+    case AssetKind::Texture: {
+      auto tex = std::make_shared<Texture2D>();
+      if (!tex->LoadImage(bytes.data.get(), bytes.size, &why)) {
+        p.error = "asset '" + *p.name + "' (" + *p.file + ") does not decode: " + why;
+        return false;
+      }
+      tex->name = *p.name;
+      p.asset = std::move(tex);
+      return true;
+    }
+    case AssetKind::Audio: {
+      auto clip = AudioClip::Decode(bytes.data.get(), bytes.size, *p.name, &why);
+      if (!clip) {
+        p.error = "asset '" + *p.name + "' (" + *p.file + ") does not decode: " + why;
+        return false;
+      }
+      p.asset = std::move(clip);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -247,46 +353,32 @@ void AssetBundle::Unload(bool keepLoadedObjects) {
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const BundleLimits& limits, std::string* error) {
+  return ParseMemory(archive.data(), archive.size(), limits, error);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archive, std::size_t archiveSize,
+                                                      const BundleLimits& limits, std::string* error) {
   std::string why;
   auto fail = [&](std::string text) -> std::shared_ptr<AssetBundle> {
     if (error) *error = std::move(text);
     return nullptr;
   };
-  if (archive.empty()) return fail("the file is empty");
-  if (archive.size() > limits.maxBundleBytes) {
-    return fail("the file is " + std::to_string(archive.size()) + " bytes, over the limit of " +
+  if (archive == nullptr || archiveSize == 0) return fail("the file is empty");
+  if (archiveSize > limits.maxBundleBytes) {
+    return fail("the file is " + std::to_string(archiveSize) + " bytes, over the limit of " +
                 std::to_string(limits.maxBundleBytes));
   }
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* src = zip_source_buffer_create(archive.data(), archive.size(), 0, &ze);
-  if (src == nullptr) {
-    std::string text = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
-    zip_error_fini(&ze);
-    return fail(text);
-  }
-  // No ZIP_CHECKCONS: libzip's check wants a streamed entry's local header to carry all-zero
-  // sizes, while bsdtar and Info-ZIP put the uncompressed size (or Zip64 markers) there, and
-  // their valid archives were refused. The central directory is what gets read; every entry is
-  // checked against its CRC as it is read, and the names are checked below.
-  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY, &ze);
-  if (raw == nullptr) {
-    zip_source_free(src);
-    std::string text = std::string("not a bundle archive (") + zip_error_strerror(&ze) + ")";
-    zip_error_fini(&ze);
-    return fail(text);
-  }
-  zip_error_fini(&ze);
-  std::unique_ptr<zip_t, ZipCloser> za(raw);
+  auto za = OpenArchive(archive, archiveSize, why);
+  if (!za) return fail(why);
   if (!CheckEntryNames(za.get(), why)) return fail(why);
 
-  Bytes manifestBytes;
+  EntryBytes manifestBytes;
   if (!ReadEntry(za.get(), "bundle.json", limits.maxManifestBytes, manifestBytes, why)) {
     return fail("manifest: " + why);
   }
   nlohmann::json manifest;
   try {
-    manifest = nlohmann::json::parse(manifestBytes.begin(), manifestBytes.end());
+    manifest = nlohmann::json::parse(manifestBytes.data.get(), manifestBytes.data.get() + manifestBytes.size);
   } catch (const std::exception& e) {
     return fail(std::string("bundle.json is not valid JSON: ") + e.what());
   }
@@ -299,13 +391,20 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
                 std::to_string(limits.maxAssets));
   }
 
-  auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
+  // First, in manifest order, everything the directory alone can tell: the first fault found
+  // here is reported unless an earlier asset turns out damaged once read.
+  std::vector<Pending> pending;
+  pending.reserve(list.size());
+  std::string listFault;
   std::size_t total = 0;
-  std::size_t decoded = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < list.size() && listFault.empty(); ++i) {
     const auto& item = list[i];
     const std::string where = "asset " + std::to_string(i);
-    if (!item.is_object()) return fail(where + " is not an object");
+    auto fault = [&](std::string text) { listFault = std::move(text); };
+    if (!item.is_object()) {
+      fault(where + " is not an object");
+      break;
+    }
     auto str = [&](const char* key) -> const std::string* {
       auto it = item.find(key);
       return (it != item.end() && it->is_string()) ? it->get_ptr<const std::string*>() : nullptr;
@@ -313,57 +412,93 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(const Bytes& archive, const Bund
     const std::string* name = str("name");
     const std::string* kind = str("kind");
     const std::string* file = str("file");
-    if (!name || name->empty()) return fail(where + " has no name");
-    if (!kind) return fail("asset '" + *name + "' has no kind");
-    if (!file) return fail("asset '" + *name + "' has no file");
+    if (!name || name->empty()) {
+      fault(where + " has no name");
+      break;
+    }
+    if (!kind) {
+      fault("asset '" + *name + "' has no kind");
+      break;
+    }
+    if (!file) {
+      fault("asset '" + *name + "' has no file");
+      break;
+    }
     if (!IsPlainRelativePath(*file)) {
       const bool escapes = file->empty() || file->front() == '/' || *file == ".." || file->rfind("../", 0) == 0 ||
                            file->find("/../") != std::string::npos ||
                            (file->size() >= 3 && file->compare(file->size() - 3, 3, "/..") == 0);
-      if (escapes) return fail("asset '" + *name + "' names a file outside the archive: " + *file);
-      return fail("asset '" + *name + "' names its file by a path that is not plain (no \".\" or empty parts, "
-                  "no backslashes): " + *file);
+      if (escapes) fault("asset '" + *name + "' names a file outside the archive: " + *file);
+      else fault("asset '" + *name + "' names its file by a path that is not plain (no \".\" or empty parts, "
+                 "no backslashes): " + *file);
+      break;
     }
-
-    Entry entry;
-    entry.name = *name;
-    entry.file = *file;
-    if (*kind == "text") entry.kind = AssetKind::Text;
-    else if (*kind == "texture") entry.kind = AssetKind::Texture;
-    else if (*kind == "audio") entry.kind = AssetKind::Audio;
-    else return fail("asset '" + *name + "' has an unknown kind '" + *kind + "'");
-
-    Bytes data;
-    if (!ReadEntry(za.get(), *file, limits.maxEntryBytes, data, why)) return fail(why);
-    total += data.size();
+    Pending p;
+    p.name = name;
+    p.file = file;
+    if (*kind == "text") p.kind = AssetKind::Text;
+    else if (*kind == "texture") p.kind = AssetKind::Texture;
+    else if (*kind == "audio") p.kind = AssetKind::Audio;
+    else {
+      fault("asset '" + *name + "' has an unknown kind '" + *kind + "'");
+      break;
+    }
+    if (!LocateEntry(za.get(), *file, limits.maxEntryBytes, p.index, p.size, why)) {
+      fault(why);
+      break;
+    }
+    // A whole read yields exactly the size claimed, or fails: so the sum is known up front.
+    // The asset that passes the cap is still read, as a damaged entry is refused as damaged.
+    total += p.size;
     if (total > limits.maxTotalBytes) {
-      return fail("the assets add up to more than the limit of " + std::to_string(limits.maxTotalBytes) + " bytes");
+      fault("the assets add up to more than the limit of " + std::to_string(limits.maxTotalBytes) + " bytes");
+      p.readOnly = true;
     }
-    switch (entry.kind) {
-      case AssetKind::Text:
-        entry.asset = std::make_shared<TextAsset>(*name, std::string(data.begin(), data.end()));
-        break;
-      case AssetKind::Texture: {
-        auto tex = Texture2D::Decode(data, *name, &why);
-        if (!tex) return fail("asset '" + *name + "' (" + *file + ") does not decode: " + why);
-        entry.asset = std::move(tex);
-        break;
-      }
-      case AssetKind::Audio: {
-        auto clip = AudioClip::Decode(data, *name, &why);
-        if (!clip) return fail("asset '" + *name + "' (" + *file + ") does not decode: " + why);
-        entry.asset = std::move(clip);
-        break;
-      }
-    }
-    if (auto* t = std::get_if<std::shared_ptr<Texture2D>>(&entry.asset)) decoded += (*t)->pixels().size();
-    if (auto* c = std::get_if<std::shared_ptr<AudioClip>>(&entry.asset)) decoded += (*c)->data().size() * sizeof(float);
+    pending.push_back(std::move(p));
+  }
+
+  // Then read and decode those assets on the worker pool, each thread through its own reader
+  // of the archive (a reader is not shared between threads). Decoding stops early once the
+  // decoded sizes pass their limit, so a bundle of small files that unpack huge cannot make
+  // every thread fill memory.
+  std::atomic<std::size_t> decodedSoFar{0};
+  std::atomic<bool> overDecoded{false};
+  if (pending.size() > 1) {
+    ParallelFor(pending.size(), [&]() -> std::function<void(std::size_t)> {
+      auto reader = std::make_shared<std::unique_ptr<zip_t, ZipCloser>>();
+      return [&, reader](std::size_t i) {
+        if (overDecoded.load(std::memory_order_relaxed)) return;
+        if (!*reader) {
+          std::string ignored;
+          *reader = OpenArchive(archive, archiveSize, ignored);
+          if (!*reader) return;  // left to the in-order pass below
+        }
+        Pending& p = pending[i];
+        if (Load(reader->get(), p)) {
+          if (decodedSoFar.fetch_add(DecodedBytes(p.asset)) + DecodedBytes(p.asset) > limits.maxDecodedBytes)
+            overDecoded.store(true, std::memory_order_relaxed);
+        }
+        p.done = true;
+      };
+    });
+  }
+
+  // Finally, in manifest order, as if each asset had been read and decoded in turn.
+  auto bundle = std::shared_ptr<AssetBundle>(new AssetBundle());
+  bundle->entries_.reserve(pending.size());
+  std::size_t decoded = 0;
+  for (Pending& p : pending) {
+    if (!p.done) Load(za.get(), p);
+    if (!p.error.empty()) return fail(p.error);
+    if (p.readOnly) break;  // the total's fault, below
+    decoded += DecodedBytes(p.asset);
     if (decoded > limits.maxDecodedBytes) {
       return fail("the decoded assets add up to more than the limit of " + std::to_string(limits.maxDecodedBytes) +
                   " bytes");
     }
-    bundle->entries_.push_back(std::move(entry));
+    bundle->entries_.push_back(Entry{*p.name, p.kind, *p.file, std::move(p.asset)});
   }
+  if (!listFault.empty()) return fail(listFault);
   return bundle;
 }
 
@@ -381,21 +516,38 @@ std::shared_ptr<AssetBundle> ReadAndParse(const std::string& path, const BundleL
     why = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBundleBytes);
     return nullptr;
   }
-  // Read straight into one buffer: bundles are large and this runs for every open.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  // Read straight into one buffer, not zero-filled first, in pieces on the worker pool: the
+  // kernel's copy and the first touch of each page are most of a large read's cost.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     why = std::string("cannot open the file: ") + std::strerror(errno);
     return nullptr;
   }
-  Bytes bytes(static_cast<std::size_t>(ec ? 0 : size));
-  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError || got != bytes.size()) {
+  const std::size_t want = static_cast<std::size_t>(ec ? 0 : size);
+  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[std::max<std::size_t>(want, 1)]);
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  std::atomic<bool> readError{false};
+  ParallelFor((want + kPiece - 1) / kPiece, [&]() -> std::function<void(std::size_t)> {
+    return [&](std::size_t piece) {
+      std::size_t at = piece * kPiece;
+      const std::size_t end = std::min(want, at + kPiece);
+      while (at < end) {
+        const ssize_t n = ::pread(fd, bytes.get() + at, end - at, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          readError = true;  // an error, or the file got shorter
+          return;
+        }
+        at += static_cast<std::size_t>(n);
+      }
+    };
+  });
+  ::close(fd);
+  if (readError) {
     why = "cannot read the file";
     return nullptr;
   }
-  return AssetBundle::Parse(bytes, limits, &why);
+  return AssetBundle::ParseMemory(bytes.get(), want, limits, &why);
 }
 
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }

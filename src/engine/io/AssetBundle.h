@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -74,7 +75,11 @@ class AssetBundle {
 
   // Parses and decodes an archive in memory without registering it as open: safe on any thread.
   // Used by the loaders above and by tools that only inspect bundles.
+  // The assets are read and decoded on the shared WorkerPool; faults are reported as if they
+  // had been met in manifest order.
   static std::shared_ptr<AssetBundle> Parse(const Bytes& archive, const BundleLimits& limits, std::string* error);
+  static std::shared_ptr<AssetBundle> ParseMemory(const std::uint8_t* archive, std::size_t size,
+                                                  const BundleLimits& limits, std::string* error);
 
   const std::string& name() const { return name_; }
   // False after Unload.
