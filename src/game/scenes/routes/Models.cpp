@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Texture2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +28,28 @@ namespace game::routes::models {
 namespace {
 
 constexpr int kSlotBody = 0, kSlotSecond = 1, kSlotGlass = 2;
+
+// A 5 x 7 dot font for the boards: capitals, digits and a little punctuation; a row is five
+// bits, the highest the leftmost dot. Anything else is drawn as a space.
+struct Glyph {
+  char c;
+  std::uint8_t rows[7];
+};
+constexpr Glyph kFont[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
+    {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
+    {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
+    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
+    {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
+    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
+    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
+    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},     {'0', {14, 17, 19, 21, 25, 17, 14}},
+    {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {31, 2, 4, 2, 1, 17, 14}},
+    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},   {'6', {6, 8, 16, 30, 17, 17, 14}},
+    {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
+    {'-', {0, 0, 0, 31, 0, 0, 0}},       {'.', {0, 0, 0, 0, 0, 12, 12}},      {'\'', {4, 4, 8, 0, 0, 0, 0}},
+};
 
 // Builds a mesh from convex faces. Each face is turned so that its front looks away from a
 // point inside the solid it bounds, so no face is ever wound the wrong way by hand.
@@ -48,6 +73,28 @@ class MeshBuilder {
       mesh_->vertices.push_back(corners[i]);
       mesh_->normals.push_back(n);
       mesh_->uv.push_back(corners.size() == 4 ? kUv[i] : Vector2{0.5f, 0.5f});
+    }
+    auto& tris = Slot(slot);
+    for (int i = 1; i + 1 < static_cast<int>(corners.size()); ++i) tris.insert(tris.end(), {first, first + i, first + i + 1});
+  }
+
+  // A face with its own texture coordinates (one per corner; kept with their corners when the
+  // face is turned round).
+  void FaceUv(std::vector<Vector3> corners, std::vector<Vector2> uv, int slot, Vector3 inside) {
+    Vector3 n = Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]).normalized();
+    Vector3 c;
+    for (const Vector3& p : corners) c += p;
+    c = c / static_cast<float>(corners.size());
+    if (Vector3::Dot(n, c - inside) < 0) {
+      std::reverse(corners.begin(), corners.end());
+      std::reverse(uv.begin(), uv.end());
+      n = -n;
+    }
+    int first = static_cast<int>(mesh_->vertices.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+      mesh_->vertices.push_back(corners[i]);
+      mesh_->normals.push_back(n);
+      mesh_->uv.push_back(uv[i]);
     }
     auto& tris = Slot(slot);
     for (int i = 1; i + 1 < static_cast<int>(corners.size()); ++i) tris.insert(tris.end(), {first, first + i, first + i + 1});
@@ -203,6 +250,56 @@ void CabEnd(MeshBuilder& b, float halfWidth, float z0, float z1, float floorY, f
 
 void Buffers(MeshBuilder& b, float z, float s) {
   for (float x : {-0.95f, 0.95f}) b.Cylinder({x, 1.05f, z}, {x, 1.05f, z + 0.45f * s}, 0.18f, 6, kSlotSecond);
+}
+
+
+std::shared_ptr<Texture2D> BoardTexture(const std::string& text, Color32 ink, Color32 paper) {
+  // One dot is 2 x 2 texels, a glyph 6 dots wide with its gap, a dot's border all round.
+  constexpr int kDot = 2, kMaxChars = 40;
+  std::string shown = text.substr(0, kMaxChars);
+  const int cols = std::max<int>(1, static_cast<int>(shown.size())) * 6 + 1, rows = 9;
+  auto tex = std::make_shared<Texture2D>(cols * kDot, rows * kDot, paper);
+  tex->name = "Board " + text;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[i])));
+    const Glyph* g = nullptr;
+    for (const Glyph& f : kFont)
+      if (f.c == c) g = &f;
+    if (!g) continue;
+    for (int r = 0; r < 7; ++r)
+      for (int b = 0; b < 5; ++b) {
+        if (!((g->rows[r] >> (4 - b)) & 1)) continue;
+        int x = (1 + static_cast<int>(i) * 6 + b) * kDot, y = (1 + r) * kDot;
+        for (int dy = 0; dy < kDot; ++dy)
+          for (int dx = 0; dx < kDot; ++dx) tex->SetPixel(x + dx, y + dy, ink);
+      }
+  }
+  return tex;
+}
+
+std::shared_ptr<const Mesh> BoardMesh(float width, float height, float postHeight) {
+  return Cached(Key("Board", width, height, postHeight), [&] {
+    // Two posts (slot 1) and a board whose two faces (slot 0) carry the text the right way
+    // round from either side; its edges in slot 1.
+    MeshBuilder b("Board");
+    const float hw = width / 2, top = postHeight + height, t = 0.04f;
+    for (float x : {-hw * 0.8f, hw * 0.8f}) b.Box({x - 0.05f, 0, -0.05f}, {x + 0.05f, postHeight, 0.05f}, 1);
+    Vector3 in{0, postHeight + height / 2, 0};
+    // Texture rows run top down: v 0 is the board's top edge.
+    auto face = [&](float z, bool mirrored) {
+      std::vector<Vector3> k{{-hw, postHeight, z}, {-hw, top, z}, {hw, top, z}, {hw, postHeight, z}};
+      std::vector<Vector2> uv{{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+      if (mirrored)
+        for (auto& u : uv) u.x = 1 - u.x;
+      b.FaceUv(k, uv, 0, in);
+    };
+    face(-t, false);
+    face(t, true);
+    b.Face({{-hw, postHeight, -t}, {-hw, top, -t}, {-hw, top, t}, {-hw, postHeight, t}}, 1, in);
+    b.Face({{hw, postHeight, -t}, {hw, top, -t}, {hw, top, t}, {hw, postHeight, t}}, 1, in);
+    b.Face({{-hw, top, -t}, {hw, top, -t}, {hw, top, t}, {-hw, top, t}}, 1, in);
+    return b.Done();
+  });
 }
 
 }  // namespace
@@ -541,6 +638,24 @@ bool LooksLikeTree(const std::string& name) {
   for (const char* w : {"Tree", "Grove", "Forest", "Bush"})
     if (name.find(w) != std::string::npos) return true;
   return false;
+}
+
+GameObject* AddBoard(Transform* parent, const std::string& name, const std::string& text, Vector3 local, float yaw,
+                     BoardStyle style) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(local);
+  go->transform()->SetLocalEulerAngles({0, yaw, 0});
+  const bool station = style == BoardStyle::StationName;
+  const float chars = static_cast<float>(std::max<size_t>(1, std::min<size_t>(text.size(), 40)));
+  const float height = station ? 0.9f : 0.8f, width = station ? std::max(2.0f, chars * 0.55f + 0.3f) : std::max(0.8f, chars * 0.5f + 0.3f);
+  auto face = Material::Create("Board/" + text);
+  face->SetMainTexture(station ? BoardTexture(text, {20, 20, 20, 255}, {245, 200, 40, 255})
+                               : BoardTexture(text, {20, 20, 20, 255}, {250, 250, 250, 255}));
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->meshName = "Board";
+  r->mesh = BoardMesh(width, height, station ? 2.2f : 2.0f);
+  r->sharedMaterials = {face, ModelMaterial("Post")};
+  return go;
 }
 
 bool LooksLikeBuilding(const std::string& name) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class Animator;
 class AnimatorController;
@@ -54,6 +56,11 @@ void SetPantographMotions(engine::AnimatorController& controller);
 void AddPantograph(engine::Transform* part);
 // Two bogies with two wheelsets each, and the component that turns the wheels with the speed.
 void AddRunningGear(engine::GameObject* vehicle, float length);
+// A board on two posts beside the line, its text on both faces, facing along local Z after
+// `yaw` degrees: a station's name (black on yellow) or a speed limit (black on white).
+enum class BoardStyle { StationName, SpeedLimit };
+engine::GameObject* AddBoard(engine::Transform* parent, const std::string& name, const std::string& text,
+                             engine::Vector3 local, float yaw, BoardStyle style);
 // Gives every named-mesh lamp below `vehicle` the lamp mesh (they have no shape of their own).
 void ShapeLamps(engine::GameObject* vehicle);
 // Classifies a scenery object by its name, for its shape.

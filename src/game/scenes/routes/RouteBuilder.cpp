@@ -148,6 +148,10 @@ StationObjects BuildStation(const StationData& s, Transform* group, const RouteS
   deck->meshName = "Platform";
   deck->mesh = models::Platform(s.width, s.length, side > 0);
   deck->sharedMaterials = {models::ModelMaterial("Platform"), models::ModelMaterial("Platform Edge"), models::ModelMaterial("Shelter")};
+  // Name boards near both ends, across the platform, read from the train.
+  for (float end : {-1.0f, 1.0f})
+    models::AddBoard(so.platform->transform(), "NameBoard", s.name, {0, 1.0f, end * std::max(0.0f, s.length / 2 - 8.0f)}, 90,
+                     models::BoardStyle::StationName);
   for (int i = 0; i < s.speakers; ++i) {
     GameObject* sp = GameObject::Create(Str("Speaker ", i), so.platform->transform());
     float z = -s.length / 2 + (static_cast<float>(i) + 0.5f) * s.length / static_cast<float>(s.speakers);
@@ -177,6 +181,9 @@ void BuildMarkers(const RouteLayout& L, RouteSceneObjects& o) {
     status->StationName = m.station;
     status->SpeedLimit = std::to_string(m.speedLimit);
     status->stopCalculatingDistance = m.stopCalculatingDistance;
+    if (m.speedLimit > 0)
+      models::AddBoard(go->transform(), "SpeedBoard", std::to_string(m.speedLimit), {-3.2f, 0, 0}, 0,
+                       models::BoardStyle::SpeedLimit);
     o.markers.push_back(go);
   }
   for (size_t i = 0; i < L.markers.size(); ++i) {
