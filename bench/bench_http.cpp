@@ -1,6 +1,8 @@
 // Download throughput of a 64 MiB body from the local content server on 127.0.0.1: through the
 // engine's HTTP client (stepping frames as fast as the CPU allows) and through the curl
-// command-line tool, in the same run. Prints both throughputs and their ratio.
+// command-line tool, in the same run. The client keeps the body in memory, so the tool is
+// measured doing the same work (writing into a file in /dev/shm, which is memory) as well as
+// throwing the body away (/dev/null). Prints the throughputs and the like-for-like ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include "BenchSupport.h"
 #include "engine/core/Engine.h"
@@ -28,7 +32,8 @@ struct Totals {
   double MiBps() const { return seconds > 0 ? bytes / seconds / (1 << 20) : 0; }
 };
 Totals g_client;
-Totals g_tool;
+Totals g_tool;        // to /dev/null
+Totals g_toolMemory;  // to memory
 
 struct Fixture {
   testing_support::TempDir tmp;
@@ -80,9 +85,9 @@ void BM_EngineClient(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_CurlTool(benchmark::State& state) {
+void RunTool(benchmark::State& state, const std::string& target, Totals& totals) {
   Fixture& f = Shared();
-  std::string cmd = "curl -s -f -o /dev/null '" + f.url + "'";
+  std::string cmd = "curl -s -f -o '" + target + "' '" + f.url + "'";
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     int rc = std::system(cmd.c_str());
@@ -91,12 +96,30 @@ void BM_CurlTool(benchmark::State& state) {
       state.SkipWithError("the curl tool failed (is it installed?)");
       break;
     }
-    g_tool.bytes += static_cast<double>(kBodyBytes);
-    g_tool.seconds += s;
+    totals.bytes += static_cast<double>(kBodyBytes);
+    totals.seconds += s;
+    if (target != "/dev/null") {
+      state.PauseTiming();
+      std::error_code ec;
+      fs::remove(target, ec);
+      state.ResumeTiming();
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodyBytes));
 }
+
+void BM_CurlTool(benchmark::State& state) { RunTool(state, "/dev/null", g_tool); }
 BENCHMARK(BM_CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CurlToolToMemory(benchmark::State& state) {
+  const fs::path shm = "/dev/shm";
+  if (!fs::is_directory(shm)) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  RunTool(state, (shm / ("bench_http_" + std::to_string(::getpid()) + ".bin")).string(), g_toolMemory);
+}
+BENCHMARK(BM_CurlToolToMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
@@ -105,8 +128,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n64 MiB over loopback: engine client %.1f MiB/s, curl tool %.1f MiB/s", g_client.MiBps(), g_tool.MiBps());
-  if (g_tool.MiBps() > 0 && g_client.MiBps() > 0) std::printf(", ratio client/tool %.2f", g_client.MiBps() / g_tool.MiBps());
+  std::printf("\n64 MiB over loopback: engine client %.1f MiB/s, curl tool to memory %.1f MiB/s, to /dev/null %.1f MiB/s",
+              g_client.MiBps(), g_toolMemory.MiBps(), g_tool.MiBps());
+  if (g_toolMemory.MiBps() > 0 && g_client.MiBps() > 0)
+    std::printf(", ratio client/tool (both to memory) %.2f", g_client.MiBps() / g_toolMemory.MiBps());
   std::printf("\n");
   return 0;
 }

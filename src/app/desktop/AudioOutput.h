@@ -1,6 +1,7 @@
 // AudioOutput: the engine's mixer played through an SDL audio device. The device's callback
-// (SDL's audio thread) pulls mixed samples from the mixer's queue; whatever the game sets as
-// volumes (sources, listener) is already in them. No device (none present, or a headless run)
+// (SDL's audio thread) pulls from the mixer, which mixes there what the main thread handed
+// over, so a frame's mixing costs the game's frame nothing; whatever the game sets as volumes
+// (sources, listener) is already in what is handed over. No device (none present, or a headless run)
 // leaves the game silent and otherwise unchanged.
 #pragma once
 
