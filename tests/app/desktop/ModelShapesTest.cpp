@@ -136,4 +136,36 @@ TEST_F(RouteModels, SignalHeadShowsItsAspectInItsLampsColour) {
   EXPECT_TRUE(IsGreen(green->GetPixel(kW / 2, row)));
 }
 
+// Seen from in front, a station's name board and a speed board show dark letters on their
+// paper (yellow and white, dimmed by the scene's light): both in the middle of the view.
+TEST_F(RouteModels, BoardsShowTheirTextOnTheirPaper) {
+  struct Case {
+    const char* name;
+    bool (*paper)(Color32);
+  } cases[] = {
+      {"NameBoard", [](Color32 p) { return p.r >= 40 && p.g < p.r && p.b * 3 < p.r; }},
+      {"SpeedBoard", [](Color32 p) { return p.r > 120 && p.g > 120 && p.b > 120; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* board = GameObject::Find(c.name);
+    ASSERT_TRUE(board);
+    Transform* t = board->transform();
+    Vector3 face = t->position() + Vector3{0, 2.6f, 0};
+    LookLevel(face - t->forward() * 5.0f, face);
+    Step();
+    auto f = Still();
+    ASSERT_TRUE(f);
+    int paper = 0, ink = 0;
+    for (int y = kH / 2 - 12; y <= kH / 2 + 12; ++y)
+      for (int x = kW / 2 - 30; x <= kW / 2 + 30; ++x) {
+        Color32 p = f->GetPixel(x, y);
+        if (c.paper(p)) ++paper;
+        if (p.r < 20 && p.g < 20 && p.b < 20) ++ink;
+      }
+    EXPECT_GT(paper, 50);
+    EXPECT_GT(ink, 20);
+  }
+}
+
 }  // namespace
