@@ -4,6 +4,9 @@
 #include <string>
 
 #include "StoreSceneFixture.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/store/Storeitem.h"
 #include "game/core/files/StoreAPI.h"
 #include "game/core/ui/ProgressDilouge.h"
 #include "game/flow/store/GameStoreDilouge.h"
@@ -193,8 +196,10 @@ TEST_F(StoreAdGateScenario, TheAdGateDownloadsOnlyBehindAWatchedAd) {
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->heading->text, "Watch Ad to Download Reward");
   EXPECT_EQ(dialog->description->text,
-            "To download Reward, you need to watch a short ad. Tap <b>Start Download</b> to begin downloading this DLC "
+            "To download Reward, you need to watch a short ad. Tap Start Download to begin downloading this DLC "
             "pack.");
+  EXPECT_FALSE(dialog->heading->richText);
+  EXPECT_FALSE(dialog->description->richText);
   EXPECT_EQ(Requests("/bundles/Reward"), 0) << "nothing before the ad";
   ASSERT_TRUE(Press("GameStoreDilouge/Popup/PrimaryButton"));
   ASSERT_TRUE(WaitFor([] { return GameObject::Find(kAdClose) != nullptr; }));
@@ -303,6 +308,54 @@ TEST_F(StoreScreenScenario, ALiveryDownloadedTwiceIsOwnedOnce) {
     EXPECT_EQ((GameStoreManager::Instance.get()->*c.owned).size(), 1u);
     EXPECT_EQ(StoreAPI::LoadData<LiveryModel>(c.list).size(), 1u);
   }
+}
+
+// A catalogue longer than the screen: its last card starts below the cards' view, the mouse
+// wheel brings it into view where a click opens it, the way back keeps the place, and the
+// catalogue opened again starts at its first row.
+TEST_F(StoreScreenScenario, ALongCatalogueScrollsToItsLastCard) {
+  std::string horns;
+  for (int i = 1; i <= 12; ++i) horns += (i > 1 ? "," : "") + Record(i, "Horn" + std::to_string(i), kHorn, kNoAd);
+  Serve("/KVR/Horn-Api.php", "[" + horns + "]");
+  EnterStore();
+  // Twelve thumbnails come over the loopback one after another: give them the time.
+  auto open = [this] {
+    return Press("Canvas/Home/HornButton") && WaitFor([] { return Settled(GameStoreScreenState::Selection); }, 300);
+  };
+  ASSERT_TRUE(open());
+  Step();
+  auto rectOf = [](const std::string& path) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(GameObject::Find(path)->transform());
+    return rt->screenRect();
+  };
+  const std::string cards = kCards;
+  const engine::Rect view = rectOf("Canvas/Selection/DlcData");
+  auto inView = [&](const engine::Rect& r) {
+    return r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+  };
+  // The first record is the last card, in the fourth row.
+  EXPECT_LE(rectOf(cards + "/Horn1").y + rectOf(cards + "/Horn1").height, view.y) << "below the view";
+  EXPECT_TRUE(inView(rectOf(cards + "/Horn12")));
+
+  engine::Input::SetMousePosition({view.x + view.width / 2, view.y + view.height / 2});
+  engine::Input::AddScroll({0, -30});
+  Step();
+  const engine::Rect last = rectOf(cards + "/Horn1");
+  EXPECT_TRUE(inView(last));
+  EXPECT_NEAR(last.y, view.y, 0.5f) << "held at the end, the last row at the bottom";
+  ASSERT_TRUE(engine::EventSystem::Click({last.x + last.width / 2, last.y + last.height / 2}));
+  ASSERT_TRUE(WaitFor([] { return Settled(GameStoreScreenState::DownloadingScreen); }));
+  EXPECT_EQ(Storeitem::GetCurrentStore.title, "Horn1");
+
+  ASSERT_TRUE(Press(kBack));
+  ASSERT_TRUE(WaitFor([] { return Settled(GameStoreScreenState::Selection); }));
+  EXPECT_TRUE(inView(rectOf(cards + "/Horn1"))) << "back to the same place";
+  ASSERT_TRUE(Press(kBack));
+  ASSERT_TRUE(WaitFor([] { return Settled(GameStoreScreenState::Home); }));
+  ASSERT_TRUE(open());
+  Step();
+  const engine::Rect first = rectOf(cards + "/Horn12");
+  EXPECT_NEAR(first.y + first.height, view.y + view.height, 0.5f) << "the first row at the top again";
 }
 
 // A track sound applied for its coach type, and pressed again once applied.

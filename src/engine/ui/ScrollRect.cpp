@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -82,6 +85,21 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 
 void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition({v, normalizedPosition().y}); }
 void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedPosition({normalizedPosition().x, v}); }
+
+void ScrollRect::Update() {
+  Vector2 wheel = Input::mouseScrollDelta();
+  if ((wheel.x == 0 && wheel.y == 0) || !content || dragging_) return;
+  RectTransform* view = View();
+  Vector2 mouse = Input::mousePosition();
+  if (!view || !view->screenRect().Contains(mouse)) return;
+  GameObject* top = EventSystem::TopmostAt(mouse);
+  if (top && !top->transform()->IsChildOf(transform())) return;
+  // A notch up (positive) brings back what lies above, so the content moves down; a plain wheel
+  // on a view that only scrolls sideways moves it sideways.
+  Vector2 delta{-wheel.x * scrollSensitivity, -wheel.y * scrollSensitivity};
+  if (!vertical && horizontal && wheel.x == 0) delta = {wheel.y * scrollSensitivity, 0};
+  MoveContent(delta, horizontal, vertical);
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData&) { dragging_ = true; }
 void ScrollRect::OnDrag(PointerEventData& e) {

@@ -1,7 +1,8 @@
 // ScrollRect: a viewport that the player drags to move a larger content rectangle. Normalized
 // positions run 0..1: horizontally 0 shows the content's left edge, 1 its right edge;
 // vertically 0 its bottom, 1 its top. Clamped movement keeps the content covering the
-// viewport; content smaller than the viewport stays at the top-left.
+// viewport; content smaller than the viewport stays at the top-left. The mouse wheel over the
+// viewport scrolls too, unless something drawn over the view (a dialog) takes the point.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -25,6 +26,8 @@ class ScrollRect : public Component, public IInitializePotentialDragHandler, pub
   bool vertical = true;
   // Elastic is treated as Clamped: there is no spring-back animation.
   MovementType movementType = MovementType::Clamped;
+  // Screen pixels the content moves per wheel notch.
+  float scrollSensitivity = 60.0f;
   SceneEvent<Vector2> onValueChanged;
 
   Vector2 normalizedPosition() const;
@@ -34,6 +37,9 @@ class ScrollRect : public Component, public IInitializePotentialDragHandler, pub
   void SetHorizontalNormalizedPosition(float v);
   void SetVerticalNormalizedPosition(float v);
   bool isDragging() const { return dragging_; }
+
+  // Reads this frame's mouse wheel.
+  void Update() override;
 
   void OnInitializePotentialDrag(PointerEventData&) override {}
   void OnBeginDrag(PointerEventData& e) override;

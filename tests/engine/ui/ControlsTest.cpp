@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/core/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/InputField.h"
@@ -72,6 +73,29 @@ TEST_F(ScrollTest, DragFromOverAButtonScrollsAndDoesNotClick) {
   EXPECT_NEAR(Rect(scroll->content->gameObject())->screenRect().y + 900, 690, 1e-2f);
   EXPECT_TRUE(EventSystem::Press("Canvas/List/Content/Item"));
   EXPECT_EQ(clicks, 1);
+}
+
+// The view is 300 high over 900 of content: 600 pixels hidden, 60 a notch.
+TEST_F(ScrollTest, WheelOverTheViewScrollsUntilAnEnd) {
+  auto wheel = [this](Vector2 mouse, float notches) {
+    Input::SetMousePosition(mouse);
+    Input::AddScroll({0, notches});
+    Step();
+    return scroll->verticalNormalizedPosition();
+  };
+  EXPECT_NEAR(wheel({960, 540}, -2), 0.8f, 1e-3f) << "down two notches";
+  EXPECT_NEAR(wheel({960, 540}, 1), 0.9f, 1e-3f) << "back up one";
+  EXPECT_NEAR(wheel({960, 540}, -50), 0, 1e-3f) << "held at the bottom";
+  EXPECT_NEAR(wheel({100, 100}, 5), 0, 1e-3f) << "the wheel outside the view";
+
+  // A dialog drawn over the view takes the wheel.
+  auto* dialogGo = GameObject::CreateWith<RectTransform>("Dialog");
+  dialogGo->AddComponent<Canvas>()->sortingOrder = 10;
+  dialogGo->AddComponent<GraphicRaycaster>();
+  Panel("Shade", dialogGo->transform(), {0, 0}, {1920, 1080})->AddComponent<Image>();
+  EXPECT_NEAR(wheel({960, 540}, 5), 0, 1e-3f) << "under a dialog";
+  dialogGo->SetActive(false);
+  EXPECT_NEAR(wheel({960, 540}, 50), 1, 1e-3f) << "the dialog gone: held at the top";
 }
 
 class InputFieldTest : public UiTest {

@@ -24,4 +24,10 @@ void CardGrid::Arrange() {
                                -cellSize.y / 2 - row * (cellSize.y + spacing.y)});
     ++placed;
   }
+  if (!fitHeight) return;
+  auto* own = dynamic_cast<engine::RectTransform*>(self);
+  if (!own) return;
+  const int rows = (placed + perRow - 1) / perRow;
+  const float height = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
+  own->SetSizeDelta({own->sizeDelta().x, height});
 }

@@ -11,6 +11,9 @@ class CardGrid : public engine::Component {
   engine::Vector2 cellSize{520, 300};  // canvas units
   engine::Vector2 spacing{30, 30};
   int columns = 3;
+  // Sets the grid's own height to its rows, so the scroll view it sits in knows how far the
+  // cards run (the grid is then anchored to its parent's top, its pivot at its top edge).
+  bool fitHeight = false;
 
   void LateUpdate() override;
   // Places the children now (LateUpdate does the same each frame).

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StaticReset.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/core/files/StoreAPI.h"
 #include "game/core/ui/AnimationUtils.h"
@@ -130,6 +131,8 @@ void GameStoreUi::BuildSelectionUi(const std::vector<Store>& StoreItems) {
   if (dlcData) dlcData->SetActive(true);
   if (errorScreen) errorScreen->SetActive(false);
   Storeitem::GetCurrentStoreItems = StoreItems;
+  // Every catalogue opens at its first row, whatever the last one was scrolled to.
+  if (auto* cards = dynamic_cast<engine::RectTransform*>(parent.get())) cards->SetAnchoredPosition({0, 0});
   BuildSelectionUiContent(static_cast<int>(StoreItems.size()), StoreItems);
   HideProgress();
   SwitchScreen(homeUi.get(), selectionUi.get(), GameStoreScreenState::Selection, nullptr, kSwitchSeconds);
@@ -316,7 +319,7 @@ void GameStoreUi::DownloadBundle(Store store) {
         dialog->Show(
             "Watch Ad to Download " + title,
             "To download " + title +
-                ", you need to watch a short ad. Tap <b>Start Download</b> to begin downloading this DLC pack.",
+                ", you need to watch a short ad. Tap Start Download to begin downloading this DLC pack.",
             [store] {
               if (Overlay* ads = Popup<Overlay>::Setup()) {
                 ads->ShowRewardedAd([store] { StartDownload(store); },

@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuild.h"
 #include "game/flow/store/CardGrid.h"
 #include "game/flow/store/DLCComponent.h"
@@ -76,9 +78,20 @@ void BuildHomeScreen(GameObject* canvas, GameStoreUi* store) {
 void BuildSelectionScreen(GameObject* canvas, GameStoreUi* store) {
   CanvasGroup* selection = MakeScreen("Selection", canvas, false);
   store->selectionUi = selection;
-  GameObject* data = ui::MakeRect("DlcData", selection->gameObject(), {.stretch = true});
+  // The cards scroll under the screen's area, dragged or by the mouse wheel; an invisible
+  // backdrop lets a drag start between cards too.
+  GameObject* data = ui::MakeImage("DlcData", selection->gameObject(), {.stretch = true}, {.color = {0, 0, 0, 0}})
+                         ->gameObject();
   GameObject* cards = ui::MakeRect("Cards", data, {.stretch = true});
-  cards->AddComponent<CardGrid>();
+  auto* cardsRect = static_cast<RectTransform*>(cards->transform());
+  cardsRect->SetAnchors({0, 1}, {1, 1});
+  cardsRect->SetPivot({0.5f, 1});
+  cardsRect->SetSizeDelta({0, 0});
+  cardsRect->SetAnchoredPosition({0, 0});
+  cards->AddComponent<CardGrid>()->fitHeight = true;
+  auto* scroll = data->AddComponent<ScrollRect>();
+  scroll->content = cardsRect;
+  scroll->horizontal = false;
   store->dlcData = data;
   store->parent = cards->transform();
 

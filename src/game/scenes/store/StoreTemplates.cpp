@@ -44,6 +44,9 @@ GameObject* BuildGameStoreDilouge() {
   GameObject* popup = ui::MakeImage("Popup", root, {.size = {1200, 640}}, {.color = kPanel})->gameObject();
   dialog->heading = ui::MakeLabel("Heading", popup, {.pos = {0, 230}, .size = {1100, 90}}, {.fontSize = 50});
   dialog->description = ui::MakeLabel("Description", popup, {.pos = {0, 50}, .size = {1100, 240}}, {.fontSize = 36});
+  // Both name the item by the server's title, which is shown as written, never read as styling.
+  dialog->heading->richText = false;
+  dialog->description->richText = false;
   dialog->primaryButton =
       ui::MakeButton("PrimaryButton", popup, {.pos = {250, -220}, .size = {460, 110}}, {.color = kPrimary, .fontSize = 36});
   dialog->primaryButtonText = ui::CaptionOf(dialog->primaryButton.get());
