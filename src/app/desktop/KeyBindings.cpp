@@ -35,6 +35,7 @@ struct Target {
   std::string name;  // exact name, or empty
   std::string part;  // a part of the name (any case), when name is empty
   int index = 0;
+  std::string parent;  // when set, only a control whose parent has this name
 };
 
 // The control each action works.
@@ -59,6 +60,16 @@ Target TargetOf(KeyBindings::Action a) {
   return {};
 }
 
+// The orbit steps: the career camera rig names them "OrbitBack"/"OrbitForward", the custom-mode
+// drive's camera menu "Previous"/"Next" under its "CameraSwitcher" (only there: a dialogue's
+// "Next" is not a camera step).
+std::vector<Target> TargetsOf(KeyBindings::Action a) {
+  using A = KeyBindings::Action;
+  if (a == A::OrbitBack) return {TargetOf(a), {"Previous", "", 0, "CameraSwitcher"}};
+  if (a == A::OrbitForward) return {TargetOf(a), {"Next", "", 0, "CameraSwitcher"}};
+  return {TargetOf(a)};
+}
+
 // Esc backs out one level before it pauses: the pause panel resumes, the photo preview closes,
 // photo mode ends; only the drive itself is paused. The first of these a press reaches wins.
 const std::vector<Target>& PauseTargets() {
@@ -78,6 +89,17 @@ bool Reachable(GameObject* go) {
   if (!rt) return false;
   GameObject* hit = engine::EventSystem::PressTargetAt(ScreenPointOf(rt, {0.5f, 0.5f}));
   return hit == go;
+}
+
+// The first reachable control a target names.
+GameObject* FindTarget(const Target& t) {
+  if (t.parent.empty()) return KeyBindings::FindControl(t.name, t.part, t.index);
+  for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>()) {
+    GameObject* go = s->gameObject();
+    engine::Transform* up = go->transform()->parent();
+    if (go->name == t.name && up && up->gameObject()->name == t.parent && Reachable(go)) return go;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -124,8 +146,9 @@ bool KeyBindings::Available(Action a) {
     return false;
   }
   if (a == Action::Pause) return PauseControl() != nullptr;
-  Target t = TargetOf(a);
-  return FindControl(t.name, t.part, t.index) != nullptr;
+  for (const Target& t : TargetsOf(a))
+    if (FindTarget(t)) return true;
+  return false;
 }
 
 GameObject* KeyBindings::PauseControl() {
@@ -235,8 +258,9 @@ bool KeyBindings::Perform(Action a, bool down) {
     }
     default: {
       if (!down) return false;
-      GameObject* go = FindControl(t.name, t.part, t.index);
-      return go && engine::EventSystem::Press(go->transform()->path());
+      for (const Target& each : TargetsOf(a))
+        if (GameObject* go = FindTarget(each)) return engine::EventSystem::Press(go->transform()->path());
+      return false;
     }
   }
 }

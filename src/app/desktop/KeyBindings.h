@@ -14,7 +14,8 @@
 //   L                  lamps ("MarkerLight"), F flasher ("Flasher")
 //   C                  next camera view: the next button named "...View..." (the menu button
 //                      named "...Camera..." opens their list first when it is closed)
-//   Q, E               orbit camera back or forward along the train ("OrbitBack", "OrbitForward")
+//   Q, E               orbit camera back or forward along the train ("OrbitBack", "OrbitForward";
+//                      in the custom-mode drive "Previous", "Next" of its "CameraSwitcher")
 //   Esc                pause (a button named "Pause..."); with the pause menu or photo mode
 //                      up, back instead: "ResumeButton", else "ClosePreview", else
 //                      "ExitPhotoMode"

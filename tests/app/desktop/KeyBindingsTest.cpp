@@ -166,4 +166,33 @@ TEST_F(KeyBindingsTest, CameraKeyOpensTheViewListThenStepsThroughTheViews) {
   EXPECT_EQ(pressed, "OCO");
 }
 
+// Q and E step the orbit view in both drives: the career rig's "OrbitBack"/"OrbitForward" and
+// the custom-mode camera menu's "Previous"/"Next"; a dialogue's "Next" elsewhere is no step.
+TEST_F(KeyBindingsTest, OrbitKeysStepTheViewInBothDrives) {
+  struct Case {
+    const char* menu;
+    const char* back;
+    const char* forward;
+  };
+  for (const Case c : {Case{"CameraRig", "OrbitBack", "OrbitForward"}, Case{"CameraSwitcher", "Previous", "Next"}}) {
+    SCOPED_TRACE(c.menu);
+    GameObject* menu = Panel(c.menu, hud_, {0, 0}, {1920, 1080});
+    std::string pressed;
+    MakeButton(c.back, menu, {-340, -400})->onClick.AddListener([&pressed] { pressed += 'B'; });
+    MakeButton(c.forward, menu, {340, -400})->onClick.AddListener([&pressed] { pressed += 'F'; });
+    EXPECT_TRUE(KeyBindings::Available(KeyBindings::Action::OrbitForward));
+    Tap(SDLK_q);
+    Tap(SDLK_e, 2);
+    EXPECT_EQ(pressed, "BFF");
+    Destroy(menu);
+    Step();
+  }
+  GameObject* dialogue = Panel("Dialogue", hud_, {0, 0}, {1920, 1080});
+  int nexts = 0;
+  MakeButton("Next", dialogue, {0, -400})->onClick.AddListener([&nexts] { ++nexts; });
+  EXPECT_FALSE(KeyBindings::Available(KeyBindings::Action::OrbitForward));
+  Tap(SDLK_e);
+  EXPECT_EQ(nexts, 0);
+}
+
 }  // namespace
