@@ -25,11 +25,14 @@ namespace engine {
 
 namespace {
 
-// One background thread reads and decodes bundles, in the order they were asked for. It is
-// joined when the program ends.
+// One background thread opens bundles, in the order they were asked for (sharing each one's
+// reading and decoding with the WorkerPool). It is joined when the program ends.
 class BundleWorker {
  public:
   static BundleWorker& Get() {
+    // The pool its jobs share work with is made first, so it is destroyed after this worker
+    // has finished its last job.
+    WorkerPool::Shared();
     static BundleWorker worker;
     return worker;
   }
