@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/io/JsonRecord.h"
+#include "engine/net/ServerSettings.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/files/StoreAPI.h"
+#include "game/scenes/boot/GameScenes.h"
+#include "sdk/ads/AdNetwork.h"
 
 namespace {
 
@@ -81,4 +90,68 @@ TEST(FullGameScenario, ShippedScriptsPlayTheLoopAndCreditWhatTheScreensShowed) {
     EXPECT_EQ(log.Count("Scene 'UI' (1) loaded"), 2) << "the doubled reward led back to the menus";
     EXPECT_EQ(StoredCoins(data.path()), afterFirst + 2 * reward) << log.Dump();
   }
+}
+
+namespace {
+
+class PlayerTouch : public testing_support::EngineTest {
+ protected:
+  void Boot() {
+    adnetwork::AdNetwork::SetLockstep(true);
+    engine::ServerSettings::Current().messagingUrl = "http://127.0.0.1:9";  // no campaign over the menu
+    game::RegisterGameScenes();
+    engine::SceneManager::LoadScene(0);
+  }
+  static bool Shown(const char* path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    return go && go->activeInHierarchy();
+  }
+  // Waits until a touch at the centre of `path` would reach it (the start's app-open ad gone),
+  // then taps it with a finger of the player's, as the window feeds its mouse: through Input and
+  // the scene's own event system, not by path.
+  bool Tap(const char* path, double seconds) {
+    std::optional<engine::Vector2> point;
+    const bool free = RunUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          point = engine::EventSystem::ScreenPointOf(path);
+          engine::GameObject* target = engine::GameObject::Find(path);
+          return point && target && engine::EventSystem::PressTargetAt(*point) == target;
+        },
+        seconds);
+    if (!free) return false;
+    engine::Input::FeedTouch(kFinger, *point, true);
+    RunFor(0.1);
+    engine::Input::FeedTouch(kFinger, *point, false);
+    RunFor(0.1);
+    return true;
+  }
+  static constexpr int kFinger = 1;
+};
+
+}  // namespace
+
+// A player's finger (or the window's mouse) works the menus and the store: the taps open the
+// daily reward, close it, open the store and come back through its back button. Each of these
+// scenes has exactly one event system, so a tap is neither lost nor delivered twice.
+TEST_F(PlayerTouch, TapsWorkTheMenuAndTheStore) {
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return Shown("Canvas/Home/DailyRewardButton"); }, 60));
+  EXPECT_EQ(engine::FindObjectsOfType<engine::EventSystem>().size(), 1u);
+  ASSERT_TRUE(Tap("Canvas/Home/DailyRewardButton", 60)) << log_->Dump();
+  RunFor(3);
+  if (Shown("Canvas/CommunityPrompt/Panel")) {
+    ASSERT_TRUE(Tap("Canvas/CommunityPrompt/Panel/JoinLater", 10));
+  }
+  ASSERT_TRUE(Shown("Canvas/Rewards/RewardPopup/Panel/ClaimButton")) << "the tap opened the daily reward";
+  ASSERT_TRUE(Tap("Canvas/Rewards/RewardPopup/Panel/CloseButton", 10));
+  RunFor(0.6);
+  EXPECT_FALSE(Shown("Canvas/Rewards/RewardPopup"));
+
+  ASSERT_TRUE(Tap("Canvas/Home/Modes/StoreButton", 10));
+  ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name == "Store"; }, 20));
+  RunFor(1);
+  EXPECT_EQ(engine::FindObjectsOfType<engine::EventSystem>().size(), 1u);
+  ASSERT_TRUE(Tap("Canvas/TopBar/BackButton", 20));
+  EXPECT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name == "UI"; }, 20)) << "the tap left the store";
 }

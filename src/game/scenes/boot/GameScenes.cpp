@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiBuild.h"
 #include "game/flow/boot/LoadHomeScreen.h"
 #include "game/scenes/boot/BootAnalytics.h"
@@ -38,6 +39,10 @@ engine::GameObject* MakeErrorPanel(engine::GameObject* parent, LoadHomeScreen* l
   return panel;
 }
 
+// The window's mouse and real touches reach a scene's buttons only through its EventSystem;
+// presses by path work without one, so a scene that lacks it looks fine to scripts alone.
+void BuildEventSystem() { engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>(); }
+
 void BuildBootLoader() {
   engine::GameObject* canvas = ui::MakeCanvas("BootCanvas", {.sortingOrder = 50});
   auto* loader = canvas->AddComponent<LoadHomeScreen>();
@@ -63,9 +68,16 @@ void RegisterGameScenes() {
     BuildSelectionCatalogues();
     BuildInternetManager();
     BuildBootLoader();
+    BuildEventSystem();
   });
-  engine::SceneManager::AddToBuild("UI", [] { BuildMenuScene(); });
-  engine::SceneManager::AddToBuild(kStoreSceneName, [] { BuildStoreScene(); });
+  engine::SceneManager::AddToBuild("UI", [] {
+    BuildMenuScene();
+    BuildEventSystem();
+  });
+  engine::SceneManager::AddToBuild(kStoreSceneName, [] {
+    BuildStoreScene();
+    BuildEventSystem();
+  });
   RegisterBuiltInTemplates();
   RegisterRouteScenes();
 }
