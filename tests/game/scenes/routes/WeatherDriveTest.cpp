@@ -84,17 +84,26 @@ TEST_F(WeatherDrive, TrafficOffPresetClearsTheSignalsItsTrainWouldHaveCleared) {
   EXPECT_FALSE(Failed());
 }
 
+// The drive below takes a while under the sanitizers, so the presets are shared out over a
+// few tests of their own (shard k drives presets k, k + kShards, ...): each stays short, and
+// every shipped preset is driven however many there are.
+constexpr int kShards = 6;
+class WeatherDriveShard : public WeatherDrive, public testing::WithParamInterface<int> {};
+
 // The Ayodhya drive of assets/scripts/ayodhya-drive.txt (raise the pantograph, then throttle
 // targets in km/h at the given seconds) under each shipped preset: it must end standing in the
 // trip-end volume with no failed trip on the way.
-TEST_F(WeatherDrive, AyodhyaCanBeFinishedUnderEveryPreset) {
+TEST_P(WeatherDriveShard, AyodhyaCanBeFinishedUnderEveryPreset) {
   struct Command {
     double at;
     float throttle;
   };
   const Command schedule[] = {{5, 28},   {97, 58},  {235, 43}, {323, 68}, {355, 97},
                               {385, 110}, {395, 78}, {443, 53}, {484, 28}, {576, 0}};
-  for (const auto& preset : WeatherPresetNames()) {
+  const auto presets = WeatherPresetNames();
+  ASSERT_FALSE(presets.empty());
+  for (size_t i = static_cast<size_t>(GetParam()); i < presets.size(); i += kShards) {
+    const auto& preset = presets[i];
     SCOPED_TRACE(preset);
     // Several drives in one engine: each starts from the game's state of a fresh engine.
     ResetRegisteredStatics();
@@ -128,5 +137,6 @@ TEST_F(WeatherDrive, AyodhyaCanBeFinishedUnderEveryPreset) {
         << "stopped at " << loco->splineFollower()->distance << " m";
   }
 }
+INSTANTIATE_TEST_SUITE_P(Presets, WeatherDriveShard, testing::Range(0, kShards));
 
 }  // namespace
