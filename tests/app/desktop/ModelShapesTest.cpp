@@ -13,6 +13,7 @@
 #include "game/driving/train/LocomotiveController.h"
 #include "game/driving/world/Signals.h"
 #include "game/scenes/routes/RouteScenes.h"
+#include "kits/railroad/Locomotive.h"
 
 using namespace engine;
 using kestovarstudio::Trains::Locomotive::LocomotiveController;
@@ -166,6 +167,24 @@ TEST_F(RouteModels, BoardsShowTheirTextOnTheirPaper) {
     EXPECT_GT(paper, 50);
     EXPECT_GT(ink, 20);
   }
+}
+
+// The locomotive's wheels stand while it stands and turn while it rolls.
+TEST_F(RouteModels, WheelsTurnWithTheSpeedOnly) {
+  auto* controller = FindObjectOfType<LocomotiveController>();
+  ASSERT_TRUE(controller);
+  auto* loco = controller->GetComponent<railroad::Locomotive>();
+  ASSERT_TRUE(loco);
+  std::vector<Transform*> wheels;
+  for (Transform* t : controller->GetComponentsInChildren<Transform>(true))
+    if (t->gameObject()->name == "Wheelset") wheels.push_back(t);
+  ASSERT_FALSE(wheels.empty());
+  const Quaternion standing = wheels.front()->localRotation();
+  RunFor(0.3);
+  EXPECT_EQ(wheels.front()->localRotation(), standing);
+  loco->speed = 40;
+  RunFor(0.3);
+  EXPECT_NE(wheels.front()->localRotation(), standing);
 }
 
 }  // namespace

@@ -554,10 +554,17 @@ class WheelSpin : public Component {
   std::vector<Ref<Transform>> wheels;
   float radius = 0.5f;  // metres
 
+  // Looked up once: the vehicle's own parts are there by the time its scene starts, and this
+  // runs every frame for every vehicle.
+  void Start() override {
+    loco_ = GetComponent<railroad::Locomotive>();
+    wagon_ = GetComponent<railroad::Wagon>();
+  }
+
   void Update() override {
     float kmh = 0;
-    if (auto* l = GetComponent<railroad::Locomotive>()) kmh = l->speed;
-    else if (auto* w = GetComponent<railroad::Wagon>(); w && w->locomotive) kmh = w->locomotive->speed;
+    if (loco_) kmh = loco_->speed;
+    else if (wagon_ && wagon_->locomotive) kmh = wagon_->locomotive->speed;
     if (kmh == 0) return;
     angle_ = std::fmod(angle_ + kmh / 3.6f * Time::DeltaTime() / radius * Mathf::Rad2Deg, 360.0f);
     for (auto& w : wheels)
@@ -566,6 +573,8 @@ class WheelSpin : public Component {
 
  private:
   float angle_ = 0;
+  Ref<railroad::Locomotive> loco_;
+  Ref<railroad::Wagon> wagon_;
 };
 
 MeshRenderer* Shape(GameObject* go, std::shared_ptr<const Mesh> mesh, std::vector<std::shared_ptr<Material>> materials) {
