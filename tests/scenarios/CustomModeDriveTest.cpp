@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestEngine.h"
@@ -186,6 +188,15 @@ TEST_F(CustomModeDrive, DownloadedLiveryIsWornAndAnUnreadableOneFallsBack) {
     LoadRoute("Ayodhya", c.livery);
     RunFor(1.0);
     ASSERT_TRUE(customModeModules::locomotive) << "the drive did not start";
+    // The bundle opens on worker threads: stepped frames outrun it on a busy machine, so wait
+    // in real time until the livery is on or its failure is told.
+    const auto settled = [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      auto t = BodyMaterial()->mainTexture();
+      const bool red = t && t->GetPixel(0, 0) == engine::Color32{200, 10, 10, 255};
+      return c.worn ? red : android::ToastSink::LastText() == GameStoreTrainSetup::kLiveryFailedToast;
+    };
+    EXPECT_TRUE(RunUntil(settled, 30));
     auto texture = BodyMaterial()->mainTexture();
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetPixel(0, 0) == (engine::Color32{200, 10, 10, 255}), c.worn);
