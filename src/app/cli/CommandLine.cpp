@@ -40,6 +40,9 @@ bool ParseSeconds(const std::string& s, double& out) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= 0 &&
          out <= kMaxRunSeconds;
 }
+// The mission menu's three missions.
+constexpr int kMaxMission = 2;
+
 template <class T>
 bool ParseInt(const std::string& s, T& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -176,6 +179,8 @@ std::string UsageText() {
          "  --livery NAME       with --custom-mode: the locomotive wears the downloaded livery\n"
          "                      NAME from the store's bundle folder (one that cannot be read\n"
          "                      leaves the built-in look, with a toast)\n"
+         "  --mission N         start --route as mission N, as the mission menu does (0: the\n"
+         "                      shunting mission, on the route ShuntingYard)\n"
          "  --ad-profile FILE   how the stand-in ad network answers: what fills, how long\n"
          "                      loads take, how shown ads end (a JSON file; see the README)\n"
          "  --weather NAME      the weather for --route: " + WeatherList() + "\n"
@@ -241,6 +246,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.customMode = true;
     } else if (a == "--livery") {
       if (!value(cl.livery) || !engine::IsPlainFileName(cl.livery)) return fail("--livery needs a livery name");
+    } else if (a == "--mission") {
+      int m;
+      if (!value(v) || !ParseInt(v, m) || m < 0 || m > kMaxMission) return fail("--mission needs a mission number (0-2)");
+      cl.mission = m;
     } else if (a == "--content") {
       if (!value(cl.contentDir) || cl.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--seconds") {
@@ -269,6 +278,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (!cl.train.empty() && cl.route.empty()) return fail("--train needs --route");
   if (!cl.weather.empty() && cl.route.empty()) return fail("--weather needs --route");
   if (cl.customMode && cl.route.empty()) return fail("--custom-mode needs --route");
+  if (cl.mission && cl.route.empty()) return fail("--mission needs --route");
   if (!cl.livery.empty() && !cl.customMode) return fail("--livery needs --custom-mode");
   if (atGiven && cl.screenshotFile.empty()) return fail("--at needs --screenshot");
   return cl;
@@ -351,6 +361,7 @@ bool LaunchFirstScene(engine::Engine& eng, const CommandLine& cl, std::string& r
   }
   if (!cl.train.empty()) ApplyTrainChoice(*ParseTrainOption(cl.train, nullptr));
   ChooseCustomMode(cl.customMode, cl.livery);
+  ChooseMission(cl.mission);
   // The preset is read now, before the scene builds; a shipped file that cannot be read
   // refuses the drive rather than driving in weather nobody asked for.
   if (!cl.weather.empty() && !SelectWeatherPreset(cl.weather)) {

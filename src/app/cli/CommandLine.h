@@ -36,6 +36,7 @@ struct CommandLine {
   std::string weather;         // --weather NAME: a shipped weather preset (with --route)
   bool customMode = false;     // --custom-mode: the route scene builds the custom-mode train
   std::string livery;          // --livery NAME: a downloaded locomotive livery (with --custom-mode)
+  std::optional<int> mission;  // --mission N: the route scene starts mission N (with --route)
   // Subcommand "serve": run the local content server only.
   bool serve = false;
   int port = 0;                // --port N (serve)

@@ -107,6 +107,11 @@ void ChooseCustomMode(bool customMode, const std::string& livery) {
   GameStoreTrainSetup::locomotiveLivery = livery;
 }
 
+void ChooseMission(std::optional<int> mission) {
+  TrainSelector::Mission = mission.has_value();
+  TrainSelector::MissionsIndex = mission.value_or(0);
+}
+
 namespace {
 // Whether the active route scene carries the custom-mode train.
 bool CustomModeDrive() {

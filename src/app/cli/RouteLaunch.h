@@ -30,6 +30,10 @@ void ApplyTrainChoice(const TrainChoice& choice);
 // none), as the custom-mode screen's play button chooses them.
 void ChooseCustomMode(bool customMode, const std::string& livery);
 
+// Whether the route scene starts a mission, and which (the mission menu's numbering: 0
+// shunting, 1 decoupling), as the mission menu's start would mark it in the hand-off record.
+void ChooseMission(std::optional<int> mission);
+
 // Once the route scene is active: empty when it holds its route and the train the hand-off
 // record asks for (locomotive, coaches, end-of-train vehicles at both ends), else what is
 // missing. The route builder logs why a layout was refused; this only tells that it was.

@@ -23,6 +23,7 @@
 #include "game/flow/missions/WashingPlantTrigger.h"
 #include "game/scenes/routes/MissionDialogueBox.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/ShuntingStep.h"
 
 using namespace engine;
 
@@ -164,6 +165,10 @@ void RegisterMissionStep() {
     GameObject* starter = GameObject::Create("MissionController");
     auto* controller = starter->AddComponent<MissionController>();
     controller->EngineStart = Child(o.canvas, "StartUp");
+    if (HasShuntingVolumes(o)) {
+      BuildShuntingMission(o, controller);
+      return;
+    }
 
     GameObject* sensor = VolumeOfKind(o, "washingPlantSensor");
     GameObject* stop = VolumeOfKind(o, "washingPlantStop");

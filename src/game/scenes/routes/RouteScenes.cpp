@@ -26,7 +26,7 @@ void RegisterRouteScenes() {
   routes::RegisterTripEndStep();
   routes::RegisterCustomModeStep();
   routes::RegisterMissionStep();
-  for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant"})
+  for (const char* name : {"Ayodhya", "Mumbai", "AutoMaticWaterPlant", "ShuntingYard"})
     engine::SceneManager::AddToBuild(name, [n = std::string(name)] { routes::BuildRouteScene(n); });
 }
 
