@@ -156,7 +156,8 @@ TEST_F(ShippedRoutes, LayoutsHoldWhatTheDriveNeeds) {
     size_t minStations;
     bool tripEnd;
   };
-  const Row rows[] = {{"Ayodhya", 5000, 20000, 3, true}, {"Mumbai", 5000, 20000, 3, true}, {"AutoMaticWaterPlant", 500, 2000, 0, false}};
+  const Row rows[] = {{"Ayodhya", 5000, 20000, 3, true}, {"Mumbai", 5000, 20000, 3, true}, {"AutoMaticWaterPlant", 500, 2000, 0, false},
+                      {"ShuntingYard", 500, 2000, 0, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     std::string error;
