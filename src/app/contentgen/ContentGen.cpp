@@ -293,8 +293,8 @@ class Generator {
     }
   }
 
-  HornSpec Horn(const json& h, const std::string& where) {
-    HornSpec s;
+  HornRecipe Horn(const json& h, const std::string& where) {
+    HornRecipe s;
     s.tonesHz = Numbers(h, "tones", where);
     s.harmonics = Numbers(h, "harmonics", where);
     s.startSeconds = Number(h, "start", where);
@@ -321,14 +321,14 @@ class Generator {
         config[key] = {{"start", "NA"}, {"loop", "NA"}, {"end", "NA"}};
         continue;
       }
-      HornSpec spec = Horn(h, where + ": " + key);
-      if (tones && tones->empty()) *tones = spec.tonesHz;
+      HornRecipe recipe = Horn(h, where + ": " + key);
+      if (tones && tones->empty()) *tones = recipe.tonesHz;
       any = true;
       json names;
       for (const char* part : {"start", "loop", "end"}) {
         std::string name = std::string(horn) + "_" + part;
         names[part] = name;
-        clips.push_back(Wav(name, HornPart(spec, part)));
+        clips.push_back(Wav(name, HornPart(recipe, part)));
       }
       config[key] = names;
     }
@@ -356,8 +356,8 @@ class Generator {
     }
   }
 
-  TrackSpec Track(const json& d, const std::string& where) {
-    TrackSpec s;
+  TrackRecipe Track(const json& d, const std::string& where) {
+    TrackRecipe s;
     s.rumble = Number(d, "rumble", where);
     s.rumblePerBand = Number(d, "rumblePerBand", where);
     s.clacksPerLoop = Number(d, "clacksPerLoop", where);
@@ -368,14 +368,14 @@ class Generator {
       throw Refused(where + ": more than 100 clacks in a loop");
     return s;
   }
-  std::vector<engine::BundleItem> TrackEntries(const TrackSpec& spec) {
+  std::vector<engine::BundleItem> TrackEntries(const TrackRecipe& recipe) {
     json config;
     std::vector<engine::BundleItem> entries;
     for (int band = 0; band < 15; ++band) {
       char name[16];
       std::snprintf(name, sizeof name, "Track_%02d", band);
       config[kTrackKeys[band]] = name;
-      entries.push_back(Wav(name, TrackBand(spec, band)));
+      entries.push_back(Wav(name, TrackBand(recipe, band)));
     }
     entries.insert(entries.begin(), TextEntry("TrackSound", config));
     return entries;
@@ -392,9 +392,9 @@ class Generator {
       std::string title = Title(d, where);
       int type = Int(d, "CoachType", where);
       if (type < 1 || type > 8) throw Refused(where + ": \"CoachType\" must be 1 (ICF) to 8 (LHB_SLP)");
-      TrackSpec spec = Track(d, where);
-      int joints = static_cast<int>(std::clamp(std::lround(spec.clacksPerLoop + 4 * spec.clacksPerBand), 1L, 12L));
-      tracks_.records.push_back(Item(d, where, title, publisher, TrackEntries(spec),
+      TrackRecipe recipe = Track(d, where);
+      int joints = static_cast<int>(std::clamp(std::lround(recipe.clacksPerLoop + 4 * recipe.clacksPerBand), 1L, 12L));
+      tracks_.records.push_back(Item(d, where, title, publisher, TrackEntries(recipe),
                                      TrackThumbnail({90, 150, 210, 255}, joints), kTrackSound, 0, 0, type));
     }
   }

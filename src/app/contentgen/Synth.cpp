@@ -37,14 +37,14 @@ struct Noise {
 };
 }  // namespace
 
-std::vector<float> HornPart(const HornSpec& spec, const std::string& part) {
-  double seconds = part == "start" ? spec.startSeconds : part == "loop" ? spec.loopSeconds : spec.endSeconds;
-  if (part == "loop" && !spec.tonesHz.empty() && spec.tonesHz.front() > 0)
-    seconds = std::max(1.0, std::round(seconds * spec.tonesHz.front())) / spec.tonesHz.front();
+std::vector<float> HornPart(const HornRecipe& recipe, const std::string& part) {
+  double seconds = part == "start" ? recipe.startSeconds : part == "loop" ? recipe.loopSeconds : recipe.endSeconds;
+  if (part == "loop" && !recipe.tonesHz.empty() && recipe.tonesHz.front() > 0)
+    seconds = std::max(1.0, std::round(seconds * recipe.tonesHz.front())) / recipe.tonesHz.front();
   std::vector<float> b(Samples(seconds));
   double norm = 0;
-  for (double h : spec.harmonics) norm += std::abs(h);
-  norm *= static_cast<double>(std::max<std::size_t>(1, spec.tonesHz.size()));
+  for (double h : recipe.harmonics) norm += std::abs(h);
+  norm *= static_cast<double>(std::max<std::size_t>(1, recipe.tonesHz.size()));
   if (norm <= 0) norm = 1;
   for (std::size_t i = 0; i < b.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
@@ -52,28 +52,28 @@ std::vector<float> HornPart(const HornSpec& spec, const std::string& part) {
                  : part == "end" ? std::max(0.0, 1.0 - t / seconds)
                                  : 1.0;
     double v = 0;
-    for (double tone : spec.tonesHz)
-      for (std::size_t h = 0; h < spec.harmonics.size(); ++h)
-        v += spec.harmonics[h] * std::sin(kTwoPi * tone * static_cast<double>(2 * h + 1) * t);
+    for (double tone : recipe.tonesHz)
+      for (std::size_t h = 0; h < recipe.harmonics.size(); ++h)
+        v += recipe.harmonics[h] * std::sin(kTwoPi * tone * static_cast<double>(2 * h + 1) * t);
     b[i] = static_cast<float>(0.8 * env * v / norm);
   }
   return b;
 }
 
-std::vector<float> TrackBand(const TrackSpec& spec, int band) {
+std::vector<float> TrackBand(const TrackRecipe& recipe, int band) {
   const double seconds = 2.0;
   std::vector<float> b(Samples(seconds));
   Noise n;
   float low = 0;
   // A whole number of clacks per loop, so the loop has no stumble at its seam.
-  const double clacks = std::max(1.0, std::round(spec.clacksPerLoop + spec.clacksPerBand * band));
-  const double rumble = spec.rumble + spec.rumblePerBand * band;
+  const double clacks = std::max(1.0, std::round(recipe.clacksPerLoop + recipe.clacksPerBand * band));
+  const double rumble = recipe.rumble + recipe.rumblePerBand * band;
   for (std::size_t i = 0; i < b.size(); ++i) {
     low += 0.05f * (n.Next() - low);
     double t = static_cast<double>(i) / kRate;
     double beat = std::fmod(t * clacks / seconds, 1.0);
-    double clack = beat < 0.03 ? std::exp(-beat * 250) * std::sin(kTwoPi * spec.clackHz * t) : 0.0;
-    b[i] = std::clamp(static_cast<float>(rumble * low * 4 + spec.clackLevel * clack), -1.0f, 1.0f);
+    double clack = beat < 0.03 ? std::exp(-beat * 250) * std::sin(kTwoPi * recipe.clackHz * t) : 0.0;
+    b[i] = std::clamp(static_cast<float>(rumble * low * 4 + recipe.clackLevel * clack), -1.0f, 1.0f);
   }
   return b;
 }

@@ -74,7 +74,7 @@ bool WriteJpegInto(const JpegLayout& layout, engine::Bytes* out) {
   unsigned long size = 0;
   if (setjmp(errors.jump)) {
     jpeg_destroy_compress(&cinfo);
-    return false;  // the encoder does not fail on the specs the tests give it
+    return false;  // the encoder does not fail on the layouts the tests give it
   }
   jpeg_create_compress(&cinfo);
   jpeg_mem_dest(&cinfo, &mem, &size);

@@ -21,7 +21,7 @@ const Color kLockedCard{0.1f, 0.11f, 0.14f, 1};
 const Color kPlay{0.2f, 0.55f, 0.3f, 1};
 const Color kLocked{0.35f, 0.35f, 0.4f, 1};
 
-struct CardSpec {
+struct CardEntry {
   const char* name;
   const char* title;
   const char* text;
@@ -30,15 +30,15 @@ struct CardSpec {
   void (MissionSelection::*action)();
 };
 
-void BuildCard(GameObject* parent, MissionSelection* missions, const CardSpec& spec, float x) {
+void BuildCard(GameObject* parent, MissionSelection* missions, const CardEntry& entry, float x) {
   GameObject* card =
-      ui::MakeImage(spec.name, parent, {.pos = {x, 0}, .size = {520, 640}}, {.color = spec.locked ? kLockedCard : kCard})
+      ui::MakeImage(entry.name, parent, {.pos = {x, 0}, .size = {520, 640}}, {.color = entry.locked ? kLockedCard : kCard})
           ->gameObject();
-  ui::MakeLabel("Title", card, {.anchor = ui::kTop, .pos = {0, -70}, .size = {480, 90}}, {.text = spec.title, .fontSize = 44});
-  ui::MakeLabel("Text", card, {.pos = {0, 20}, .size = {460, 300}}, {.text = spec.text, .fontSize = 30});
+  ui::MakeLabel("Title", card, {.anchor = ui::kTop, .pos = {0, -70}, .size = {480, 90}}, {.text = entry.title, .fontSize = 44});
+  ui::MakeLabel("Text", card, {.pos = {0, 20}, .size = {460, 300}}, {.text = entry.text, .fontSize = 30});
   ui::MakeButton("PlayButton", card, {.anchor = ui::kBottom, .pos = {0, 90}, .size = {360, 110}},
-                 {.caption = spec.caption, .color = spec.locked ? kLocked : kPlay, .fontSize = 40,
-                  .onClick = ui::Call(missions, spec.action)});
+                 {.caption = entry.caption, .color = entry.locked ? kLocked : kPlay, .fontSize = 40,
+                  .onClick = ui::Call(missions, entry.action)});
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void BuildMissionMenu(GameObject* canvas) {
   GameObject* root = ui::MakeRect("Missions", screen, {.stretch = true});
   auto* missions = root->AddComponent<MissionSelection>();
   missions->routeName = MissionSelection::kWashingPlantRoute;
-  const CardSpec cards[] = {
+  const CardEntry cards[] = {
       {"Decoupling", "DECOUPLING", "Uncouple the rake at the marked spot and leave it standing.", "LOCKED", true,
        &MissionSelection::Decoupling},
       {"Shunting", "SHUNTING", "Stop at the marker, uncouple, and bring the rake back with the shunter.", "LOCKED",
@@ -61,8 +61,8 @@ void BuildMissionMenu(GameObject* canvas) {
        "PLAY", false, &MissionSelection::AutoMaticWashingPlant},
   };
   float x = -580;
-  for (const CardSpec& spec : cards) {
-    BuildCard(root, missions, spec, x);
+  for (const CardEntry& entry : cards) {
+    BuildCard(root, missions, entry, x);
     x += 580;
   }
 }

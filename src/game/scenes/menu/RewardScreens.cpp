@@ -36,11 +36,11 @@ const Color kPiece{0.25f, 0.4f, 0.65f, 1};
 const Color kAd{0.9f, 0.75f, 0.1f, 1};
 
 // The wheel's pieces: amount and weight. Small amounts are likely, the top one rare.
-struct PieceSpec {
+struct PieceOdds {
   int amount;
   float chance;
 };
-constexpr PieceSpec kPieces[] = {{100, 25}, {250, 20}, {500, 18}, {750, 12}, {1000, 10}, {1500, 7}, {2500, 5}, {5000, 3}};
+constexpr PieceOdds kPieces[] = {{100, 25}, {250, 20}, {500, 18}, {750, 12}, {1000, 10}, {1500, 7}, {2500, 5}, {5000, 3}};
 
 void BuildRewardPopup(GameObject* holder, Reward* reward) {
   GameObject* popup = ui::MakeRect("RewardPopup", holder, {.stretch = true});
@@ -103,14 +103,14 @@ void BuildFortuneWheel(GameObject* screen) {
   picker->wheelCircle = disc->transform();
   const int count = static_cast<int>(std::size(kPieces));
   for (int i = 0; i < count; ++i) {
-    const PieceSpec& spec = kPieces[i];
-    picker->wheelPieces.push_back({std::to_string(spec.amount), spec.amount, spec.chance, i});
+    const PieceOdds& odds = kPieces[i];
+    picker->wheelPieces.push_back({std::to_string(odds.amount), odds.amount, odds.chance, i});
     // Clockwise from the top, as the wheel counts its pieces.
     const float rad = pickerwheel::PickerWheel::PieceAngle(i, count) * 3.14159265f / 180.0f;
     engine::Image* piece = ui::MakeImage("Piece" + std::to_string(i), disc->gameObject(),
                                          {.pos = {220 * std::sin(rad), 220 * std::cos(rad)}, .size = {150, 70}},
                                          {.color = kPiece, .raycastTarget = false});
-    ui::MakeLabel("Text", piece->gameObject(), {.stretch = true}, {.text = std::to_string(spec.amount), .fontSize = 34});
+    ui::MakeLabel("Text", piece->gameObject(), {.stretch = true}, {.text = std::to_string(odds.amount), .fontSize = 34});
   }
   wheel->spinWheel = picker;
   ui::MakeImage("Pointer", root, {.pos = {centre.x, centre.y + 350}, .size = {60, 80}}, {.color = kRibbon, .raycastTarget = false});
