@@ -418,14 +418,12 @@ Routine PromotionalManager::ConfigHornRoutine(LocomotiveType locomotiveType, Sta
     co_return;
   }
   const AssetBundleModel pack = *base->bundleModel;
-  if (!GameStore::HasCachedBundle(pack.bundleName)) {
-    bool downloaded = false;
-    Status got = [&downloaded](bool ok) { downloaded = ok; };
-    co_await DownloadAssetBundle(pack, got);
-    if (!downloaded) {
-      status(false);
-      co_return;
-    }
+  bool cached = false;
+  Status got = [&cached](bool ok) { cached = ok; };
+  co_await CacheBasePack(pack, got);
+  if (!cached) {
+    status(false);
+    co_return;
   }
   pending_.horn = std::make_shared<HornSfxModel>(pack.bundleName, locomotiveType, true);
   status(true);
@@ -447,17 +445,26 @@ Routine PromotionalManager::ConfigTrackSoundRoutine(CoachType coachType, Status 
     co_return;
   }
   const AssetBundleModel pack = *base->bundleModel;
-  if (!GameStore::HasCachedBundle(pack.bundleName)) {
-    bool downloaded = false;
-    Status got = [&downloaded](bool ok) { downloaded = ok; };
-    co_await DownloadAssetBundle(pack, got);
-    if (!downloaded) {
-      status(false);
-      co_return;
-    }
+  bool cached = false;
+  Status got = [&cached](bool ok) { cached = ok; };
+  co_await CacheBasePack(pack, got);
+  if (!cached) {
+    status(false);
+    co_return;
   }
   pending_.trackSound = std::make_shared<CoachSfxModel>(pack.bundleName, coachType, true);
   status(true);
+}
+
+Routine PromotionalManager::CacheBasePack(AssetBundleModel pack, Status status) {
+  if (GameStore::HasCachedBundle(pack.bundleName)) {
+    status(true);
+    co_return;
+  }
+  bool downloaded = false;
+  Status got = [&downloaded](bool ok) { downloaded = ok; };
+  co_await DownloadAssetBundle(pack, got);
+  status(downloaded);
 }
 
 Routine PromotionalManager::DownloadAssetBundle(AssetBundleModel item, Status status) {

@@ -100,6 +100,8 @@ class PromotionalManager : public GameStore {
   engine::Routine ConfigHornRoutine(LocomotiveType locomotiveType, Status status);
   engine::Routine ConfigTrackSoundRoutine(CoachType coachType, Status status);
   engine::Routine DownloadAssetBundle(AssetBundleModel item, Status status);
+  // A base sound pack on disk: already cached, or downloaded now.
+  engine::Routine CacheBasePack(AssetBundleModel pack, Status status);
   engine::Routine LoadLocomotiveData(std::string locomotiveName);
   engine::Routine loadCoachBundle(std::string coachLiveryName);
   // For a scene control: prepares and starts the promoted drive from the records held.
