@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,43 @@ class LoopbackServer {
   std::condition_variable cv_;
   bool released_ = false;
   std::atomic<int> hits_{0};
+};
+
+// Pictures served by name under "/img/<name>" (404 for names not served), counting every
+// request; safe to change while the server answers. Declare it before the server, so the
+// server stops before the pictures go.
+class ServedPictures {
+ public:
+  // Adds the route; call before the server starts.
+  void AddTo(LoopbackServer& server, std::string contentType) {
+    server_ = &server;
+    server.server().Get(R"(/img/(.+))", [this, type = std::move(contentType)](const httplib::Request& req,
+                                                                                httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mu_);
+      ++hits_;
+      auto it = pictures_.find(req.matches[1]);
+      if (it == pictures_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, type);
+    });
+  }
+  void Serve(const std::string& name, std::string bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    pictures_[name] = std::move(bytes);
+  }
+  int hits() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return hits_;
+  }
+  std::string Url(const std::string& name) const { return server_->Url("/img/" + name); }
+
+ private:
+  LoopbackServer* server_ = nullptr;
+  std::mutex mu_;
+  std::map<std::string, std::string> pictures_;
+  int hits_ = 0;
 };
 
 // A loopback port with nothing listening on it (bound, then closed at once).

@@ -43,16 +43,7 @@ class InAppMessagingTest : public testing_support::EngineTest {
       res.status = listStatus_;
       res.set_content(list_, "application/json");
     });
-    server_.server().Get(R"(/img/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mu_);
-      ++imageHits_;
-      auto it = images_.find(req.matches[1]);
-      if (it == images_.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "image/png");
-    });
+    pictures_.AddTo(server_, "image/png");
     server_.Start();
     PointAtServer();
   }
@@ -71,19 +62,13 @@ class InAppMessagingTest : public testing_support::EngineTest {
     list_ = std::move(body);
     listStatus_ = status;
   }
-  void ServeImage(const std::string& name, std::string bytes) {
-    std::lock_guard<std::mutex> lock(mu_);
-    images_[name] = std::move(bytes);
-  }
-  int imageHits() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return imageHits_;
-  }
+  void ServeImage(const std::string& name, std::string bytes) { pictures_.Serve(name, std::move(bytes)); }
+  int imageHits() { return pictures_.hits(); }
   int listHits() {
     std::lock_guard<std::mutex> lock(mu_);
     return listHits_;
   }
-  std::string ImageUrl(const std::string& name) { return server_.Url("/img/" + name); }
+  std::string ImageUrl(const std::string& name) { return pictures_.Url(name); }
   fs::path Folder() const { return dataDir() / "InAppMessaging"; }
 
   // The menu's component, started; every raise of the event is kept in shown_.
@@ -125,9 +110,8 @@ class InAppMessagingTest : public testing_support::EngineTest {
   std::mutex mu_;
   std::string list_ = "[]";
   int listStatus_ = 200;
-  std::map<std::string, std::string> images_;
-  int imageHits_ = 0;
   int listHits_ = 0;
+  testing_support::ServedPictures pictures_;
   // Last, so it stops before the state its handlers touch goes.
   testing_support::LoopbackServer server_;
 };

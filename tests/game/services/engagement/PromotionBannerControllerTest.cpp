@@ -44,16 +44,7 @@ class PromotionBannerTest : public testing_support::EngineTest {
                            res.status = recordStatus_;
                            res.set_content(record_, "application/json");
                          });
-    server_.server().Get(R"(/img/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mu_);
-      ++imageHits_;
-      auto it = images_.find(req.matches[1]);
-      if (it == images_.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "image/jpeg");
-    });
+    pictures_.AddTo(server_, "image/jpeg");
     server_.Start();
     ServerSettings::Current().baseUrl = server_.Url("");
   }
@@ -63,19 +54,13 @@ class PromotionBannerTest : public testing_support::EngineTest {
     record_ = nlohmann::json{{"EventName", eventName}, {"ImageUrl", imageUrl}}.dump();
     recordStatus_ = status;
   }
-  void ServeImage(const std::string& name, std::string bytes) {
-    std::lock_guard<std::mutex> lock(mu_);
-    images_[name] = std::move(bytes);
-  }
-  int imageHits() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return imageHits_;
-  }
+  void ServeImage(const std::string& name, std::string bytes) { pictures_.Serve(name, std::move(bytes)); }
+  int imageHits() { return pictures_.hits(); }
   int recordHits() {
     std::lock_guard<std::mutex> lock(mu_);
     return recordHits_;
   }
-  std::string ImageUrl(const std::string& name) { return server_.Url("/img/" + name); }
+  std::string ImageUrl(const std::string& name) { return pictures_.Url(name); }
 
   fs::path Folder() const { return dataDir() / "Promotion"; }
 
@@ -89,13 +74,13 @@ class PromotionBannerTest : public testing_support::EngineTest {
     return StepUntil(eng(), [c] { return c->GetPromoBanner() != nullptr; });
   }
 
-  testing_support::LoopbackServer server_;
   std::mutex mu_;
   std::string record_ = "{}";
   int recordStatus_ = 200;
-  std::map<std::string, std::string> images_;
-  int imageHits_ = 0;
   int recordHits_ = 0;
+  testing_support::ServedPictures pictures_;
+  // Last, so it stops before the state its handlers touch goes.
+  testing_support::LoopbackServer server_;
 };
 
 TEST_F(PromotionBannerTest, FirstStartDownloadsTheEventPictureAndCachesIt) {
