@@ -10,6 +10,7 @@
 #include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/io/AssetBundle.h"
+#include "engine/io/AudioClip.h"
 #include "engine/io/BundleWriter.h"
 #include "engine/io/Texture2D.h"
 #include "game/core/files/StoreAPI.h"
@@ -119,6 +120,27 @@ static void BM_ParseBundle32MiBInMemory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ParseBundle32MiBInMemory)->Unit(benchmark::kMillisecond);
+
+// The pieces of an open, one asset at a time on one thread: what the slowest worker of the
+// pool waits on.
+static void BM_DecodeOneAsset(benchmark::State& state) {
+  const bool texture = state.range(0) == 1;
+  const Bytes bytes = texture ? MakeNoisePng(1024, 7u) : MakeWav(1u << 20);
+  for (auto _ : state) {
+    if (texture) {
+      Texture2D t;
+      if (!t.LoadImage(bytes)) state.SkipWithError("does not decode");
+      benchmark::DoNotOptimize(t.pixels().data());
+    } else {
+      auto clip = AudioClip::Decode(bytes);
+      if (!clip) state.SkipWithError("does not decode");
+      benchmark::DoNotOptimize(clip->data().data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetLabel(texture ? "1024 x 1024 PNG" : "2 MiB WAV");
+}
+BENCHMARK(BM_DecodeOneAsset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveDataInto1000Records(benchmark::State& state) {
   Engine eng(QuietOptions());

@@ -1,9 +1,12 @@
 #include "engine/io/AssetBundle.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -467,6 +470,16 @@ std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archiv
   std::atomic<std::size_t> decodedSoFar{0};
   std::atomic<bool> overDecoded{false};
   if (pending.size() > 1) {
+    // The slowest pieces first, so that the last one to finish does not start late: images
+    // cost the most a byte (inflating and unfiltering), then sounds, then texts; larger first.
+    std::vector<std::size_t> order(pending.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto cost = [&](std::size_t i) {
+      const Pending& p = pending[i];
+      const int weight = p.readOnly ? 1 : p.kind == AssetKind::Texture ? 8 : p.kind == AssetKind::Audio ? 2 : 1;
+      return static_cast<double>(p.size) * weight;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
     ParallelFor(pending.size(), [&]() -> std::function<void(std::size_t)> {
       auto reader = std::make_shared<std::unique_ptr<zip_t, ZipCloser>>();
       return [&, reader](std::size_t i) {
@@ -476,7 +489,7 @@ std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archiv
           *reader = OpenArchive(archive, archiveSize, ignored);
           if (!*reader) return;  // left to the in-order pass below
         }
-        Pending& p = pending[i];
+        Pending& p = pending[order[i]];
         if (Load(reader->get(), p)) {
           if (decodedSoFar.fetch_add(DecodedBytes(p.asset)) + DecodedBytes(p.asset) > limits.maxDecodedBytes)
             overDecoded.store(true, std::memory_order_relaxed);
@@ -506,6 +519,86 @@ std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archiv
 }
 
 namespace {
+
+// A bundle file's bytes for the length of one parse. Mapped from the page cache where the
+// system allows it: reading into fresh memory costs a zeroed page per 4 KiB, and those page
+// faults were most of an open's time. The mapping is populated up front, so a file that
+// cannot be read whole fails here, with an error, rather than later inside a decoder. Bundles
+// are only ever replaced by renaming a finished file over them (WriteFileAtomic), never
+// rewritten in place, so the mapped file does not shrink under the parse.
+class BundleFileBytes {
+ public:
+  BundleFileBytes() = default;
+  BundleFileBytes(const BundleFileBytes&) = delete;
+  BundleFileBytes& operator=(const BundleFileBytes&) = delete;
+  ~BundleFileBytes() {
+    if (mapped_ != nullptr) ::munmap(mapped_, size_);
+  }
+
+  const std::uint8_t* data() const { return mapped_ != nullptr ? static_cast<const std::uint8_t*>(mapped_) : read_.get(); }
+  std::size_t size() const { return size_; }
+
+  bool Load(int fd, std::size_t size, std::string& why) {
+    size_ = size;
+    if (size == 0) return true;
+    if (Map(fd)) return true;
+    return Read(fd, why);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{4} << 20;
+
+  bool Map(int fd) {
+    void* m = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return false;
+    // Page tables filled in pieces on the pool; a piece that cannot be read (an I/O error, or
+    // the file got shorter) fails the mapping, and the plain read below reports it.
+    std::atomic<bool> failed{false};
+    ParallelFor((size_ + kPiece - 1) / kPiece, [&]() -> std::function<void(std::size_t)> {
+      return [&, m](std::size_t piece) {
+        const std::size_t at = piece * kPiece;
+        const std::size_t len = std::min(size_ - at, kPiece);
+        if (::madvise(static_cast<std::uint8_t*>(m) + at, len, MADV_POPULATE_READ) != 0) failed = true;
+      };
+    });
+    if (failed) {
+      ::munmap(m, size_);
+      return false;
+    }
+    mapped_ = m;
+    return true;
+  }
+
+  bool Read(int fd, std::string& why) {
+    read_.reset(new std::uint8_t[size_]);
+    std::atomic<bool> readError{false};
+    ParallelFor((size_ + kPiece - 1) / kPiece, [&]() -> std::function<void(std::size_t)> {
+      return [&](std::size_t piece) {
+        std::size_t at = piece * kPiece;
+        const std::size_t end = std::min(size_, at + kPiece);
+        while (at < end) {
+          const ssize_t n = ::pread(fd, read_.get() + at, end - at, static_cast<off_t>(at));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) {
+            readError = true;  // an error, or the file got shorter
+            return;
+          }
+          at += static_cast<std::size_t>(n);
+        }
+      };
+    });
+    if (readError) {
+      why = "cannot read the file";
+      return false;
+    }
+    return true;
+  }
+
+  void* mapped_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> read_;
+  std::size_t size_ = 0;
+};
+
 // Reads a bundle file, refusing one over the size cap before reading it.
 std::shared_ptr<AssetBundle> ReadAndParse(const std::string& path, const BundleLimits& limits, std::string& why) {
   std::error_code ec;
@@ -514,43 +607,29 @@ std::shared_ptr<AssetBundle> ReadAndParse(const std::string& path, const BundleL
     why = "no bundle file there";
     return nullptr;
   }
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > limits.maxBundleBytes) {
-    why = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBundleBytes);
-    return nullptr;
-  }
-  // Read straight into one buffer, not zero-filled first, in pieces on the worker pool: the
-  // kernel's copy and the first touch of each page are most of a large read's cost.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     why = std::string("cannot open the file: ") + std::strerror(errno);
     return nullptr;
   }
-  const std::size_t want = static_cast<std::size_t>(ec ? 0 : size);
-  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[std::max<std::size_t>(want, 1)]);
-  constexpr std::size_t kPiece = std::size_t{4} << 20;
-  std::atomic<bool> readError{false};
-  ParallelFor((want + kPiece - 1) / kPiece, [&]() -> std::function<void(std::size_t)> {
-    return [&](std::size_t piece) {
-      std::size_t at = piece * kPiece;
-      const std::size_t end = std::min(want, at + kPiece);
-      while (at < end) {
-        const ssize_t n = ::pread(fd, bytes.get() + at, end - at, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          readError = true;  // an error, or the file got shorter
-          return;
-        }
-        at += static_cast<std::size_t>(n);
-      }
-    };
-  });
-  ::close(fd);
-  if (readError) {
-    why = "cannot read the file";
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  // The size of what was opened, not of whatever the path names by now.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "no bundle file there";
     return nullptr;
   }
-  return AssetBundle::ParseMemory(bytes.get(), want, limits, &why);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > limits.maxBundleBytes) {
+    why = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBundleBytes);
+    return nullptr;
+  }
+  BundleFileBytes bytes;
+  if (!bytes.Load(fd, static_cast<std::size_t>(size), why)) return nullptr;
+  return AssetBundle::ParseMemory(bytes.data(), bytes.size(), limits, &why);
 }
 
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -92,6 +92,16 @@ void JpegOnProgress(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
+// The pixel buffer: the caller's store's, or malloc'd (and then freed on failure here).
+std::uint8_t* AllocatePixels(const PixelStore* store, std::size_t bytes) {
+  if (store != nullptr && store->allocate != nullptr) return store->allocate(store->user, bytes);
+  return static_cast<std::uint8_t*>(std::malloc(bytes));
+}
+
+void FreePixels(const PixelStore* store, std::uint8_t* pixels) {
+  if (store == nullptr || store->allocate == nullptr) std::free(pixels);
+}
+
 unsigned Mul255(unsigned a, unsigned b) { return (a * b + 127) / 255; }
 
 // CMYK to RGBA in place. Adobe's files (the usual CMYK JPEGs, and what libjpeg writes) store
@@ -122,7 +132,7 @@ ImageFormat Sniff(const std::uint8_t* data, std::size_t size) {
 }
 
 DecodeResult DecodePng(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out, char* error,
-                       std::size_t errorSize) {
+                       std::size_t errorSize, const PixelStore* store) {
   *out = DecodedImage{};
   error[0] = '\0';
   PngContext ctx{data, size, 0, error, errorSize, false};
@@ -141,7 +151,7 @@ DecodeResult DecodePng(const std::uint8_t* data, std::size_t size, int maxSide, 
   png_bytep* volatile rows = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     std::free(rows);
-    std::free(pixels);
+    FreePixels(store, pixels);
     png_destroy_read_struct(&png, &info, nullptr);
     if (error[0] == '\0') Format(error, errorSize, "the PNG does not decode");
     return ctx.tooLarge ? DecodeResult::TooLarge : DecodeResult::Damaged;
@@ -173,7 +183,7 @@ DecodeResult DecodePng(const std::uint8_t* data, std::size_t size, int maxSide, 
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected PNG row layout");
 
-  pixels = static_cast<std::uint8_t*>(std::malloc(stride * h));
+  pixels = AllocatePixels(store, stride * h);
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
   if (pixels == nullptr || rows == nullptr) png_error(png, "out of memory");
   for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + stride * y;
@@ -190,7 +200,7 @@ DecodeResult DecodePng(const std::uint8_t* data, std::size_t size, int maxSide, 
 }
 
 DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out, char* error,
-                        std::size_t errorSize) {
+                        std::size_t errorSize, const PixelStore* store) {
   *out = DecodedImage{};
   error[0] = '\0';
   jpeg_decompress_struct cinfo;
@@ -207,7 +217,7 @@ DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide,
   std::uint8_t* volatile pixels = nullptr;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    std::free(pixels);
+    FreePixels(store, pixels);
     if (error[0] == '\0') Format(error, errorSize, "the JPEG does not decode");
     return errors.tooLarge ? DecodeResult::TooLarge : DecodeResult::Damaged;
   }
@@ -234,7 +244,7 @@ DecodeResult DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide,
   }
 
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
-  pixels = static_cast<std::uint8_t*>(std::malloc(stride * h));
+  pixels = AllocatePixels(store, stride * h);
   if (pixels == nullptr) {
     Format(error, errorSize, "out of memory");
     std::longjmp(errors.jump, 1);

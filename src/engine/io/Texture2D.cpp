@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 #include "engine/io/ImageDecode.h"
 
@@ -63,16 +64,28 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size, std::strin
   if (size > static_cast<std::size_t>(INT_MAX)) return fail("image data is too large");
   const img::ImageFormat format = img::Sniff(data, size);
   if (format == img::ImageFormat::Unknown) return fail("not a PNG or JPEG image");
+  // Decoded straight into a vector that becomes the pixels, not into a buffer copied over:
+  // this texture keeps its old pixels until the decode has succeeded.
+  std::vector<std::uint8_t> fresh;
+  img::PixelStore store;
+  store.user = &fresh;
+  store.allocate = [](void* user, std::size_t bytes) noexcept -> std::uint8_t* {
+    try {
+      auto& v = *static_cast<std::vector<std::uint8_t>*>(user);
+      v.resize(bytes);
+      return v.data();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  };
   img::DecodedImage decoded;
   char why[256];
   const img::DecodeResult result = format == img::ImageFormat::Png
-                                       ? img::DecodePng(data, size, kMaxDimension, &decoded, why, sizeof why)
-                                       : img::DecodeJpeg(data, size, kMaxDimension, &decoded, why, sizeof why);
+                                       ? img::DecodePng(data, size, kMaxDimension, &decoded, why, sizeof why, &store)
+                                       : img::DecodeJpeg(data, size, kMaxDimension, &decoded, why, sizeof why, &store);
   if (result == img::DecodeResult::TooLarge) return fail(why);
   if (result != img::DecodeResult::Ok) return fail(std::string("image does not decode (") + why + ")");
-  const std::unique_ptr<std::uint8_t, void (*)(void*)> owned(decoded.rgba, std::free);
-  const std::size_t bytes = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4;
-  pixels_.assign(owned.get(), owned.get() + bytes);
+  pixels_ = std::move(fresh);
   width_ = decoded.width;
   height_ = decoded.height;
   return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -256,6 +257,24 @@ TEST_F(AssetBundleTest, UnloadWithoutKeepingEmptiesTheObjects) {
   EXPECT_EQ(tex->width(), 0);
   EXPECT_EQ(clip->samples(), 0);
   EXPECT_FALSE(bundle->isLoaded());
+}
+
+TEST_F(AssetBundleTest, OpenedAssetsOutliveTheFileTheyCameFrom) {
+  // The file's bytes are only borrowed while it opens: replacing the file by another, and then
+  // removing it, changes nothing in what was opened.
+  const auto path = MakeSampleBundle();
+  auto bundle = AssetBundle::LoadFromFile(path.string());
+  ASSERT_NE(bundle, nullptr);
+  fx::WriteFile(path, BuildBundle({{"other", AssetKind::Text, "other.txt", Manifest("replaced")}}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(bundle->LoadAsset<TextAsset>("LocoHorn")->text, "{\"volume\": 0.5}");
+  auto tex = bundle->LoadAsset<Texture2D>("b_livery");
+  EXPECT_EQ(tex->GetPixel(0, 0), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(tex->GetPixel(3, 1), (Color32{10, 20, 30, 255}));
+  auto clip = bundle->LoadAsset<AudioClip>("horn");
+  ASSERT_EQ(clip->samples(), 800);
+  EXPECT_NEAR(clip->data()[20], 0.5f * std::sin(20 * 0.05f), 1e-4f);
+  bundle->Unload(true);
 }
 
 Routine AwaitOpen(std::string path, bool* resumed) {
