@@ -1,5 +1,6 @@
 #include "game/services/store/GameStore.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <fstream>
@@ -20,6 +21,8 @@ using kestovarstudio::GameStoreModel::ToString;
 namespace {
 
 constexpr const char* kLoadingText = "Loading Data\n Please Wait";
+// The engine's reason when the file is open elsewhere: then the copy on disk may well be sound.
+constexpr const char* kBundleAlreadyOpen = "this bundle is already open";
 
 std::string WhatOf(std::exception_ptr e) {
   try {
@@ -306,6 +309,28 @@ Routine GameStore::DownloadAssetBundleAndSave(Store store, Callback OnSuccess, C
     co_return;
   }
   Call(OnSuccess, "Bundle download handler failed: ");
+}
+
+// --- a cached bundle that does not open ---
+
+std::optional<GameStore::CachedFile> GameStore::CachedFileOf(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return CachedFile{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino)};
+}
+
+void GameStore::DiscardUnopenedBundle(const std::string& bundleName, const std::optional<CachedFile>& opened,
+                                      const std::string& why) {
+  const auto path = BundleFilePath(bundleName);
+  if (!path || !opened || why == kBundleAlreadyOpen || AssetBundle::IsOpen(path->string())) return;
+  const auto now = CachedFileOf(*path);
+  if (!now || now->device != opened->device || now->inode != opened->inode) return;
+  std::error_code ec;
+  if (fs::remove(*path, ec))
+    Debug::LogWarning("Cached bundle " + path->string() + " does not open (" + why +
+                      "); removed, so that it downloads again");
+  else if (ec)
+    Debug::LogError("Cached bundle " + path->string() + " does not open and cannot be removed: " + ec.message());
 }
 
 void GameStore::LogCallbackFailure(const char* what, std::exception_ptr failure) {

@@ -64,8 +64,10 @@ class GameStore : public engine::Component {
   // --- Reading a cached bundle (routines; start them on any active component) ---
   // All assets of kind T (Texture2D, AudioClip, TextAsset) of the cached bundle `bundleName`, by
   // name in manifest order. A missing file or a name that is not a plain file name fails at
-  // once, before anything is opened; a file that is not a bundle fails. The bundle is always
-  // unloaded, keeping the assets handed out.
+  // once, before anything is opened; a file that is not a bundle fails, and that cached copy is
+  // removed (logged) so that the store offers it for download again - unless the file was only
+  // open elsewhere or was replaced meanwhile. The bundle is always unloaded, keeping the assets
+  // handed out.
   template <class T>
   static engine::Routine LoadBundle(std::string bundleName, std::function<void(NamedAssets<T>)> OnSuccess,
                                     Callback OnFailed);
@@ -146,6 +148,15 @@ class GameStore : public engine::Component {
   Store* IndexedRecord(std::int32_t id);
 
  private:
+  // A cached file's identity when an open began: a download renames a fresh copy over it.
+  struct CachedFile {
+    std::uintmax_t device = 0, inode = 0;
+  };
+  static std::optional<CachedFile> CachedFileOf(const std::filesystem::path& path);
+  // Removes the cached bundle `bundleName` whose open failed with `why`, when that failure was
+  // the file's own: not another open holding it, and the same file still in its place.
+  static void DiscardUnopenedBundle(const std::string& bundleName, const std::optional<CachedFile>& opened,
+                                    const std::string& why);
   static void LogCallbackFailure(const char* what, std::exception_ptr failure);
   engine::Routine PostDownloadForm(std::string path, Store product);
 };
@@ -163,10 +174,12 @@ engine::Routine GameStore::LoadBundle(std::string bundleName,
     if (OnFailed) OnFailed();
     co_return;
   }
+  const std::optional<CachedFile> opened = CachedFileOf(*path);
   auto request = engine::AssetBundle::LoadFromFileAsync(path->string());
   co_await request;
   std::shared_ptr<engine::AssetBundle> bundle = request->assetBundle();
   if (!bundle) {
+    DiscardUnopenedBundle(bundleName, opened, request->error());
     if (OnFailed) OnFailed();
     co_return;
   }

@@ -127,8 +127,9 @@ TEST_F(TrainPreparation, LiveryPickedFromTheStoreDownloadsReachesTheLocomotive) 
 }
 
 // A livery bundle that cannot be read (a cut-short download, a damaged file) does not keep the
-// player from driving: the vehicle keeps its standard look, one toast says so, and a damaged
-// catalogue bundle is removed so the next ride downloads it again.
+// player from driving: the vehicle keeps its standard look, one toast says so, and the damaged
+// copy is removed so that it is downloaded again (by the next ride for a catalogue bundle, from
+// the store, which shows it as not downloaded any more, for a store livery).
 TEST_F(TrainPreparation, UnreadableLiveryFallsBackToTheStandardLookAndTheDriveStarts) {
   struct Case {
     const char* name;
@@ -160,8 +161,8 @@ TEST_F(TrainPreparation, UnreadableLiveryFallsBackToTheStandardLookAndTheDriveSt
     EXPECT_TRUE(TrainSelector::LocomotiveTexture()->empty()) << "the previous ride's livery is not worn";
     EXPECT_TRUE(Toasted(CustomModeSelectionController::kLiveryFallbackToast));
     EXPECT_FALSE(Toasted(CustomModeSelectionController::kFailedToast));
-    EXPECT_EQ(fs::exists(GameStore::GameBundleFolderPath() / "Broken"), c.storeLivery)
-        << "only a catalogue bundle is fetched again, so only it is removed";
+    EXPECT_FALSE(fs::exists(GameStore::GameBundleFolderPath() / "Broken"))
+        << "a copy that does not open would fail every later ride";
   }
 }
 

@@ -197,6 +197,38 @@ TEST_F(CatalogueTabTest, DownloadRecreatesDeletedStoreFolders) {
   EXPECT_EQ(ReadFile(GameStore::GameBundleFolderPath() / "Horn1"), ReadFile(Content() / "bundles/Horn1"));
 }
 
+// A download that arrived but does not open must not count as downloaded for good: the ride that
+// fails on it removes it, the card offers the download again, and that download loads.
+TEST_F(CatalogueTabTest, CachedBundleThatDoesNotOpenIsOfferedAgainAndTheNextDownloadLoads) {
+  WriteFile(Content() / "bundles/Horn1", TextureBundle({"hornA_start"}));
+  WriteFile(GameStore::GameBundleFolderPath() / "Horn1", std::string("PK but not really"));
+  ServeCatalogue(nlohmann::json::array({Item(1, "Horn1")}).dump());
+  auto ride = [this] {
+    auto loaded = std::make_shared<int>(0), failed = std::make_shared<int>(0);
+    std::function<void(NamedAssets<Texture2D>)> ok = [loaded](NamedAssets<Texture2D> assets) {
+      if (assets.size() == 1 && assets[0].first == "hornA_start") ++*loaded;
+    };
+    tab_->StartRoutine(GameStore::LoadBundle<Texture2D>("Horn1", ok, [failed] { ++*failed; }));
+    EXPECT_TRUE(Until([&] { return *loaded + *failed > 0; }));
+    return *loaded == 1 && *failed == 0;
+  };
+  Open();
+  ASSERT_EQ(Cards().size(), 1u);
+  EXPECT_TRUE(Cards()[0].hasBundleAvailable);
+
+  EXPECT_FALSE(ride());
+  EXPECT_FALSE(fs::exists(GameStore::GameBundleFolderPath() / "Horn1"));
+  EXPECT_TRUE(log_->Contains("does not open"));
+
+  Open();
+  ASSERT_EQ(Cards().size(), 1u);
+  EXPECT_FALSE(Cards()[0].hasBundleAvailable);
+  Download(Cards()[0]);
+  EXPECT_TRUE(done_.back().second);
+  EXPECT_TRUE(ride());
+  EXPECT_TRUE(fs::exists(GameStore::GameBundleFolderPath() / "Horn1"));
+}
+
 TEST_F(CatalogueTabTest, DisabledTabDoesNotDownload) {
   tab_->SetEnabled(false);
   Store item;

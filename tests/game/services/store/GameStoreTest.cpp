@@ -95,6 +95,31 @@ TEST_F(GameStoreTest, LoadBundleEndsInOneCallbackAndNeverLeavesABundleOpen) {
   EXPECT_TRUE(log_->Contains("Failed to Load Bundle: "));
 }
 
+// Only a copy that cannot open goes. One another reader holds open, or one that opens with a
+// configuration the game cannot read, fails this load but stays cached.
+TEST_F(GameStoreTest, FailedLoadRemovesOnlyACachedCopyThatDoesNotOpen) {
+  const Bytes good = TextureBundle({"a"});
+  CacheBundle("HeldOpen", good);
+  CacheBundle("BadConfig", TextureBundle({"a"}, {{"CoachConfig", "{not json"}}));
+  CacheBundle("CutShort", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+  WriteFile(GameStore::GameBundleFolderPath() / "NotABundle", std::string("PK but not really"));
+  std::string error;
+  auto held = AssetBundle::LoadFromFile((GameStore::GameBundleFolderPath() / "HeldOpen").string(), &error);
+  ASSERT_TRUE(held) << error;
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {{"HeldOpen", false}, {"BadConfig", false}, {"CutShort", true}, {"NotABundle", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadWithConfig(c.name).failures, 1);
+    EXPECT_EQ(fs::exists(GameStore::GameBundleFolderPath() / c.name), !c.removed);
+  }
+  held->Unload(true);
+  EXPECT_EQ(LoadWithConfig("HeldOpen").successes, 1);
+}
+
 TEST_F(GameStoreTest, MissingBundleFailsBeforeAnyWait) {
   bool failed = false;
   std::function<void(NamedAssets<AudioClip>)> ok = [](NamedAssets<AudioClip>) { ADD_FAILURE() << "no bundle to load"; };
