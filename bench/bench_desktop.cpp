@@ -1,7 +1,9 @@
 // What drawing a frame costs: the "Ayodhya" route scene with a full train at the start of a
 // drive (world and UI), drawn off-screen with the software renderer at two screen sizes. A
 // window with a hardware renderer draws the same polygons faster; this is the floor that
-// headless screenshots and photo-mode captures pay.
+// headless screenshots and photo-mode captures pay. The fixed-count variants draw inside
+// OneDrawnFrame, so callgrind can count a frame's instructions alone (run from the checkout):
+//   valgrind --tool=callgrind --toggle-collect='*OneDrawnFrame*' bench_desktop --benchmark_filter=frames:20
 //
 // And what sound adds to a window's frame: the same drive's main-thread frame headless and
 // with the mixer open at 48 kHz stereo while a device thread drains it as SDL's callback does
@@ -44,20 +46,28 @@ std::unique_ptr<Engine> StartScene() {
   return eng;
 }
 
+[[gnu::noinline]] void OneDrawnFrame(int w, int h) {
+  auto frame = desktop::RenderOffscreen(w, h);
+  benchmark::DoNotOptimize(frame->pixels().data());
+}
+
 void BM_DrawRouteFrame(benchmark::State& state) {
   auto eng = StartScene();
   int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Screen::SetResolution(w, h);
   desktop::RenderOffscreen(w, h);  // fonts and textures loaded once, as in a running window
-  for (auto _ : state) {
-    auto frame = desktop::RenderOffscreen(w, h);
-    benchmark::DoNotOptimize(frame->pixels().data());
-  }
+  for (auto _ : state) OneDrawnFrame(w, h);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   desktop::RemoveOffscreenCapture();
   Screen::SetResolution(1920, 1080);
 }
 BENCHMARK(BM_DrawRouteFrame)->Args({1920, 1080})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRouteFrame)
+    ->Name("BM_DrawRouteFrame/frames:20")
+    ->Args({1920, 1080})
+    ->Args({1280, 720})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 double g_headlessUs = 0;
 double g_withSoundUs = 0;

@@ -22,7 +22,9 @@ const std::uint32_t kAlphaMask = [] {
 OffscreenTarget::OffscreenTarget(int width, int height)
     : width_(std::clamp(width, 1, engine::Texture2D::kMaxDimension)),
       height_(std::clamp(height, 1, engine::Texture2D::kMaxDimension)) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  frame_ = std::make_shared<engine::Texture2D>(width_, height_);
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_->pixels().data(), width_, height_, 32, width_ * 4,
+                                                SDL_PIXELFORMAT_RGBA32);
   if (!surface_) {
     engine::Debug::LogError(engine::Str("[Desktop] no off-screen surface of ", width_, "x", height_, ": ", SDL_GetError()));
     return;
@@ -33,6 +35,7 @@ OffscreenTarget::OffscreenTarget(int width, int height)
     return;
   }
   drawer_ = std::make_unique<FrameDrawer>(renderer_);
+  drawer_->painter().SetSoftwareTarget(surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {
@@ -43,27 +46,25 @@ OffscreenTarget::~OffscreenTarget() {
 
 std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
   if (!ok()) return nullptr;
+  // The last frame's texture is drawn over again when nobody kept it, so a steady run of
+  // frames allocates and copies nothing; a frame someone still holds is never written over.
+  // The surface borrows the texture's memory (SDL reads `pixels` at every draw), pointed at
+  // again each time in case a caller resized the texture it let go.
+  const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
+  if (frame_.use_count() > 1 || frame_->width() != width_ || frame_->height() != height_ ||
+      frame_->pixels().size() != bytes)
+    frame_ = std::make_shared<engine::Texture2D>(width_, height_);
+  surface_->pixels = frame_->pixels().data();
   drawer_->Draw();
   SDL_RenderFlush(renderer_);
-  // The last frame's texture is filled again when nobody kept it, so a steady run of frames
-  // allocates nothing; a frame someone still holds is never written over.
-  if (!frame_ || frame_.use_count() > 1) frame_ = std::make_shared<engine::Texture2D>(width_, height_);
-  SDL_LockSurface(surface_);
-  const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-  auto& dst = frame_->pixels();
-  const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::uint8_t* out = &dst[static_cast<size_t>(y) * row];
-    std::memcpy(out, src + static_cast<size_t>(y) * surface_->pitch, row);
-    // The frame is opaque, whatever blending left in the alpha channel (the fourth byte).
-    for (size_t i = 0; i < row; i += 4) {
-      std::uint32_t px;
-      std::memcpy(&px, out + i, 4);
-      px |= kAlphaMask;
-      std::memcpy(out + i, &px, 4);
-    }
+  // The frame is opaque, whatever blending left in the alpha channel (the fourth byte).
+  std::uint8_t* out = frame_->pixels().data();
+  for (std::size_t i = 0; i < bytes; i += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, out + i, 4);
+    v |= kAlphaMask;
+    std::memcpy(out + i, &v, 4);
   }
-  SDL_UnlockSurface(surface_);
   return frame_;
 }
 

@@ -27,7 +27,8 @@ class OffscreenTarget {
   FrameDrawer& drawer() { return *drawer_; }
 
   // Draws the current frame and returns it as an RGBA texture (top row first). The texture is
-  // the previous call's when the caller let that go, else a new one.
+  // the previous call's when the caller let that go, else a new one. The frame is drawn
+  // straight into the texture's pixels: the surface the renderer draws on is that memory.
   std::shared_ptr<engine::Texture2D> Render();
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/desktop/SoftRaster.h"
 #include "engine/io/Texture2D.h"
 
 namespace desktop {
@@ -23,6 +24,7 @@ void Painter::BeginFrame() {
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
+      bySdl_.erase(it->second.texture);
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {
@@ -42,9 +44,47 @@ void Painter::Clear(engine::Color c) {
   SDL_RenderClear(renderer_);
 }
 
+bool Painter::Drawable(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, bool textured) {
+  const std::size_t n = indices.empty() ? verts.size() : indices.size();
+  if (n % 3 != 0) return false;
+  for (int i : indices)
+    if (i < 0 || static_cast<std::size_t>(i) >= verts.size()) return false;
+  if (textured)
+    for (const SDL_Vertex& v : verts)
+      if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1)) return false;
+  return true;
+}
+
 void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, SDL_Texture* texture,
                         bool blend) {
   if (verts.empty()) return;
+  const Cached* source = nullptr;
+  if (target_ && texture) {
+    auto it = bySdl_.find(texture);
+    if (it != bySdl_.end()) source = it->second;
+  }
+  // Drawn here when the pixels are at hand (a glyph texture of the text drawer is not): SDL's
+  // own queue is run first, so everything lands in the order it was asked for.
+  if (target_ && (!texture || source)) {
+    if (!Drawable(verts, indices, texture != nullptr)) return;
+    SDL_RenderFlush(renderer_);
+    RasterTarget t;
+    t.pixels = static_cast<std::uint8_t*>(target_->pixels);
+    t.pitch = target_->pitch;
+    t.width = std::min(width_, target_->w);
+    t.height = std::min(height_, target_->h);
+    t.clip = clipped_ ? clip_ : SDL_Rect{0, 0, t.width, t.height};
+    RasterTexture tex;
+    if (source) {
+      tex.pixels = source->uploaded.data();
+      tex.pitch = source->width * 4;
+      tex.width = source->width;
+      tex.height = source->height;
+    }
+    RasterTriangles(t, verts.data(), static_cast<int>(verts.size()), indices.empty() ? nullptr : indices.data(),
+                    static_cast<int>(indices.size()), source ? &tex : nullptr, blend);
+    return;
+  }
   // The blend mode is taken when the draw is queued, so it can be put back right after.
   if (!blend) {
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -76,7 +116,12 @@ void Painter::FillRect(float x, float y, float w, float h, engine::Color c) {
   if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::SetClip(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }
+void Painter::SetClip(const SDL_Rect* rect) {
+  SDL_RenderSetClipRect(renderer_, rect);
+  // As SDL takes it: a rectangle of negative size turns clipping off.
+  clipped_ = rect && rect->w >= 0 && rect->h >= 0;
+  if (clipped_) clip_ = *rect;
+}
 
 std::uint64_t Painter::Checksum(const engine::Texture2D& t) {
   // A sparse FNV-1a over at most ~64k pixels: enough to notice a capture or a repaint without
@@ -103,6 +148,7 @@ SDL_Texture* Painter::TextureFor(const std::shared_ptr<engine::Texture2D>& textu
       c.data == texture->pixels().data() && c.checksum == sum)
     return c.texture;
   if (c.texture && (c.width != texture->width() || c.height != texture->height())) {
+    bySdl_.erase(c.texture);
     SDL_DestroyTexture(c.texture);
     c.texture = nullptr;
   }
@@ -114,6 +160,11 @@ SDL_Texture* Painter::TextureFor(const std::shared_ptr<engine::Texture2D>& textu
     SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(c.texture, nullptr, texture->pixels().data(), texture->width() * 4);
+  if (target_) {
+    const std::size_t bytes = static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+    c.uploaded.assign(texture->pixels().begin(), texture->pixels().begin() + static_cast<std::ptrdiff_t>(bytes));
+    bySdl_[c.texture] = &c;
+  }
   {
     const auto& px = texture->pixels();
     const std::size_t bytes = static_cast<std::size_t>(texture->width()) * texture->height() * 4;

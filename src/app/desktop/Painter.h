@@ -36,6 +36,10 @@ class Painter {
   // Called once per drawn frame: reads the output size, drops textures nothing holds anymore.
   void BeginFrame();
 
+  // The RGBA32 surface a software renderer draws into (null: none). With it, triangles are
+  // drawn by our own rasteriser straight into its pixels, by the same rules (see SoftRaster.h).
+  void SetSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
+
   void Clear(engine::Color c);
   // Triangles in output pixels; `texture` may be null (plain colours). `blend` false draws
   // them over what is there (for opaque faces: the same pixels, for less work).
@@ -68,12 +72,20 @@ class Painter {
     const void* data = nullptr;
     std::uint64_t checksum = 0;
     Facts facts;
+    std::vector<std::uint8_t> uploaded;  // with a software target: the pixels as last uploaded
   };
   static std::uint64_t Checksum(const engine::Texture2D& t);
+  // Whether SDL would draw this call at all (it refuses the whole call for an index out of
+  // range or a texture coordinate outside 0..1).
+  static bool Drawable(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, bool textured);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_ = nullptr;
+  SDL_Rect clip_{0, 0, 0, 0};
+  bool clipped_ = false;
   int width_ = 0, height_ = 0;
   std::unordered_map<const engine::Texture2D*, Cached> textures_;
+  std::unordered_map<const SDL_Texture*, const Cached*> bySdl_;
 };
 
 }  // namespace desktop
