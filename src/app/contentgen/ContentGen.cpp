@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "app/contentgen/Pictures.h"
 #include "app/contentgen/Speech.h"
@@ -115,6 +117,12 @@ class Generator {
     }
     return out;
   }
+  // The number members `fields` names, read in that order into the recipe.
+  template <class Recipe>
+  static void ReadNumbers(Recipe& recipe, const json& j, const std::string& where,
+                          std::initializer_list<std::pair<const char*, double Recipe::*>> fields) {
+    for (const auto& [name, field] : fields) recipe.*field = Number(j, name, where);
+  }
   static const json& List(const json& doc, const char* name, const std::string& file) {
     const json& v = Member(doc, name, file);
     if (!v.is_array()) throw Refused(file + ": \"" + name + "\" is not a list");
@@ -178,11 +186,34 @@ class Generator {
     return buf;
   }
 
+  // One element of a catalogue's list, its title checked: where it stands (for messages) and the
+  // publisher its catalogue names.
+  struct Described {
+    const json& d;
+    const std::string& where;
+    const std::string& title;
+    const std::string& publisher;
+  };
+  // Reads `file` and hands every element of its list `listName` to `each`, in order.
+  template <class Each>
+  void ForEachDescribed(const std::string& file, const char* listName, Each&& each) {
+    json doc = Read(file);
+    const std::string publisher = Text(doc, "publisherName", file);
+    const json& list = List(doc, listName, file);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string where = Where(file, listName, i);
+      const std::string title = Title(list[i], where);
+      each(Described{list[i], where, title, publisher});
+    }
+  }
+
   // Writes the item's bundle and thumbnail and returns its catalogue record, members in the
   // record's declared order.
-  json Item(const json& d, const std::string& where, const std::string& title, const std::string& publisher,
-            const std::vector<engine::BundleItem>& entries, const engine::Texture2D& thumbnail, int storeType,
-            int trainIndex, int locomotiveType, int coachType) {
+  json Item(const Described& item, const std::vector<engine::BundleItem>& entries, const engine::Texture2D& thumbnail,
+            int storeType, int trainIndex, int locomotiveType, int coachType) {
+    const json& d = item.d;
+    const std::string& where = item.where;
+    const std::string& title = item.title;
     int id = Int(d, "id", where);
     Id(id, where);
     std::string error;
@@ -201,7 +232,7 @@ class Generator {
     r["thumbnailUrl"] = Url(thumbPath);
     r["bundleUrl"] = Url(bundlePath);
     r["bundleSize"] = SizeText(bundle.size());
-    r["publisherName"] = publisher;
+    r["publisherName"] = item.publisher;
     r["adType"] = AdType(d, where);
     r["Status"] = 0;
     r["TrainIndex"] = trainIndex;
@@ -237,69 +268,47 @@ class Generator {
   }
 
   // --- the catalogues ---
-  void Locomotives() {
-    const std::string file = "locomotives.json";
-    json doc = Read(file);
-    std::string publisher = Text(doc, "publisherName", file);
-    const json& list = List(doc, "liveries", file);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& d = list[i];
-      std::string where = Where(file, "liveries", i);
-      std::string title = Title(d, where);
-      int index = TrainIndex(d, where, std::size(kLocoByIndex));
-      std::string model = kLocoByIndex[index];
-      LiveryLook look = Look(d, where, "roof");
-      std::vector<engine::BundleItem> entries = {
-          Texture(model + "_Body", BodyAlbedo(look)), Texture(model + "_Body_Normal", BodyNormal()),
-          Texture(model + "_Body_Height", BodyHeight()), Texture(model + "_Roof", SecondPart(look.second))};
-      json r = Item(d, where, title, publisher, entries, LiveryThumbnail(look, true), kLocomotiveTexture, index, 0, 0);
-      looks_[r["id"].get<int>()] = look;
-      locos_.records.push_back(std::move(r));
-    }
-  }
-
-  void Coaches() {
-    const std::string file = "coaches.json";
-    json doc = Read(file);
-    std::string publisher = Text(doc, "publisherName", file);
-    const json& list = List(doc, "liveries", file);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& d = list[i];
-      std::string where = Where(file, "liveries", i);
-      std::string title = Title(d, where);
-      int index = TrainIndex(d, where, std::size(kCoachByIndex));
-      std::string model = kCoachByIndex[index];
-      LiveryLook look = Look(d, where, "second");
+  // A livery dresses its model's body and one second part: a locomotive's roof, a coach's
+  // interior or a goods wagon's underframe. A coach livery may carry its rake's configuration.
+  void Liveries(const std::string& file, const char* const* models, std::size_t modelCount, bool locomotive,
+                int storeType, Catalogue& into) {
+    ForEachDescribed(file, "liveries", [&](const Described& it) {
+      int index = TrainIndex(it.d, it.where, modelCount);
+      std::string model = models[index];
+      LiveryLook look = Look(it.d, it.where, locomotive ? "roof" : "second");
       std::vector<engine::BundleItem> entries;
-      if (d.contains("CoachConfig")) {
-        const json& c = d["CoachConfig"];
-        std::string at = where + ": CoachConfig";
-        int generator = Int(c, "generatorCarIndex", at), limit = Int(c, "coachLimit", at);
-        const json& has = Member(c, "hasGeneratorCar", at);
-        if (!has.is_boolean()) throw Refused(at + ": \"hasGeneratorCar\" is not true or false");
-        if (generator < 0 || generator > 4) throw Refused(at + ": \"generatorCarIndex\" must be 0 to 4");
-        if (limit < 1 || limit > 24) throw Refused(at + ": \"coachLimit\" must be 1 to 24");
-        entries.push_back(TextEntry(
-            "CoachConfig",
-            json{{"generatorCarIndex", generator}, {"hasGeneratorCar", has.get<bool>()}, {"coachLimit", limit}}));
-      }
+      if (!locomotive && it.d.contains("CoachConfig")) entries.push_back(CoachConfig(it.d["CoachConfig"], it.where));
+      const char* second = locomotive ? "_Roof" : IsGoods(model) ? "_Underframe" : "_Interior";
       entries.push_back(Texture(model + "_Body", BodyAlbedo(look)));
       entries.push_back(Texture(model + "_Body_Normal", BodyNormal()));
       entries.push_back(Texture(model + "_Body_Height", BodyHeight()));
-      entries.push_back(Texture(model + (IsGoods(model) ? "_Underframe" : "_Interior"), SecondPart(look.second)));
-      json r = Item(d, where, title, publisher, entries, LiveryThumbnail(look, false), kCoachTexture, index, 0, 0);
+      entries.push_back(Texture(model + second, SecondPart(look.second)));
+      json r = Item(it, entries, LiveryThumbnail(look, locomotive), storeType, index, 0, 0);
       looks_[r["id"].get<int>()] = look;
-      coaches_.records.push_back(std::move(r));
-    }
+      into.records.push_back(std::move(r));
+    });
+  }
+  void Locomotives() {
+    Liveries("locomotives.json", kLocoByIndex, std::size(kLocoByIndex), true, kLocomotiveTexture, locos_);
+  }
+  void Coaches() { Liveries("coaches.json", kCoachByIndex, std::size(kCoachByIndex), false, kCoachTexture, coaches_); }
+  engine::BundleItem CoachConfig(const json& c, const std::string& where) {
+    std::string at = where + ": CoachConfig";
+    int generator = Int(c, "generatorCarIndex", at), limit = Int(c, "coachLimit", at);
+    const json& has = Member(c, "hasGeneratorCar", at);
+    if (!has.is_boolean()) throw Refused(at + ": \"hasGeneratorCar\" is not true or false");
+    if (generator < 0 || generator > 4) throw Refused(at + ": \"generatorCarIndex\" must be 0 to 4");
+    if (limit < 1 || limit > 24) throw Refused(at + ": \"coachLimit\" must be 1 to 24");
+    return TextEntry("CoachConfig",
+                     json{{"generatorCarIndex", generator}, {"hasGeneratorCar", has.get<bool>()}, {"coachLimit", limit}});
   }
 
   HornRecipe Horn(const json& h, const std::string& where) {
     HornRecipe s;
     s.tonesHz = Numbers(h, "tones", where);
     s.harmonics = Numbers(h, "harmonics", where);
-    s.startSeconds = Number(h, "start", where);
-    s.loopSeconds = Number(h, "loop", where);
-    s.endSeconds = Number(h, "end", where);
+    ReadNumbers(s, h, where,
+                {{"start", &HornRecipe::startSeconds}, {"loop", &HornRecipe::loopSeconds}, {"end", &HornRecipe::endSeconds}});
     for (double f : s.tonesHz)
       if (f < 40 || f > 4000) throw Refused(where + ": a tone outside 40 to 4000 Hz");
     for (double t : {s.startSeconds, s.loopSeconds, s.endSeconds})
@@ -339,31 +348,24 @@ class Generator {
   }
 
   void Horns() {
-    const std::string file = "horns.json";
-    json doc = Read(file);
-    std::string publisher = Text(doc, "publisherName", file);
-    const json& list = List(doc, "horns", file);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& d = list[i];
-      std::string where = Where(file, "horns", i);
-      std::string title = Title(d, where);
-      int type = Int(d, "LocomotiveType", where);
-      if (type < 0 || type > 5) throw Refused(where + ": \"LocomotiveType\" must be 0 (Wap7) to 5 (Wap4)");
+    ForEachDescribed("horns.json", "horns", [&](const Described& it) {
+      int type = Int(it.d, "LocomotiveType", it.where);
+      if (type < 0 || type > 5) throw Refused(it.where + ": \"LocomotiveType\" must be 0 (Wap7) to 5 (Wap4)");
       std::vector<double> tones;
-      auto entries = HornEntries(d, where, &tones);
-      horns_.records.push_back(
-          Item(d, where, title, publisher, entries, WaveThumbnail(tones, {240, 190, 60, 255}), kHorn, 0, type, 0));
-    }
+      auto entries = HornEntries(it.d, it.where, &tones);
+      horns_.records.push_back(Item(it, entries, WaveThumbnail(tones, {240, 190, 60, 255}), kHorn, 0, type, 0));
+    });
   }
 
   TrackRecipe Track(const json& d, const std::string& where) {
     TrackRecipe s;
-    s.rumble = Number(d, "rumble", where);
-    s.rumblePerBand = Number(d, "rumblePerBand", where);
-    s.clacksPerLoop = Number(d, "clacksPerLoop", where);
-    s.clacksPerBand = Number(d, "clacksPerBand", where);
-    s.clackHz = Number(d, "clackHz", where);
-    s.clackLevel = Number(d, "clackLevel", where);
+    ReadNumbers(s, d, where,
+                {{"rumble", &TrackRecipe::rumble},
+                 {"rumblePerBand", &TrackRecipe::rumblePerBand},
+                 {"clacksPerLoop", &TrackRecipe::clacksPerLoop},
+                 {"clacksPerBand", &TrackRecipe::clacksPerBand},
+                 {"clackHz", &TrackRecipe::clackHz},
+                 {"clackLevel", &TrackRecipe::clackLevel}});
     if (s.clacksPerLoop < 0 || s.clacksPerBand < 0 || s.clacksPerLoop + 14 * s.clacksPerBand > 100)
       throw Refused(where + ": more than 100 clacks in a loop");
     return s;
@@ -382,21 +384,14 @@ class Generator {
   }
 
   void TrackSounds() {
-    const std::string file = "tracksounds.json";
-    json doc = Read(file);
-    std::string publisher = Text(doc, "publisherName", file);
-    const json& list = List(doc, "packs", file);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& d = list[i];
-      std::string where = Where(file, "packs", i);
-      std::string title = Title(d, where);
-      int type = Int(d, "CoachType", where);
-      if (type < 1 || type > 8) throw Refused(where + ": \"CoachType\" must be 1 (ICF) to 8 (LHB_SLP)");
-      TrackRecipe recipe = Track(d, where);
+    ForEachDescribed("tracksounds.json", "packs", [&](const Described& it) {
+      int type = Int(it.d, "CoachType", it.where);
+      if (type < 1 || type > 8) throw Refused(it.where + ": \"CoachType\" must be 1 (ICF) to 8 (LHB_SLP)");
+      TrackRecipe recipe = Track(it.d, it.where);
       int joints = static_cast<int>(std::clamp(std::lround(recipe.clacksPerLoop + 4 * recipe.clacksPerBand), 1L, 12L));
-      tracks_.records.push_back(Item(d, where, title, publisher, TrackEntries(recipe),
-                                     TrackThumbnail({90, 150, 210, 255}, joints), kTrackSound, 0, 0, type));
-    }
+      tracks_.records.push_back(Item(it, TrackEntries(recipe), TrackThumbnail({90, 150, 210, 255}, joints),
+                                     kTrackSound, 0, 0, type));
+    });
   }
 
   std::vector<std::string> Stations(const std::string& route, const std::string& where) {
@@ -451,17 +446,10 @@ class Generator {
   }
 
   void Announcements() {
-    const std::string file = "announcements.json";
-    json doc = Read(file);
-    std::string publisher = Text(doc, "publisherName", file);
-    const json& list = List(doc, "packs", file);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& d = list[i];
-      std::string where = Where(file, "packs", i);
-      std::string title = Title(d, where);
-      std::vector<std::string> stations = Stations(Text(d, "route", where), where);
-      std::vector<double> chime = Numbers(d, "chimeHz", where);
-      std::string voice = Text(d, "voice", where), pattern = Text(d, "text", where);
+    ForEachDescribed("announcements.json", "packs", [&](const Described& it) {
+      std::vector<std::string> stations = Stations(Text(it.d, "route", it.where), it.where);
+      std::vector<double> chime = Numbers(it.d, "chimeHz", it.where);
+      std::string voice = Text(it.d, "voice", it.where), pattern = Text(it.d, "text", it.where);
       std::vector<engine::BundleItem> entries;
       for (std::size_t s = 0; s < stations.size(); ++s) {
         std::string said =
@@ -469,12 +457,12 @@ class Generator {
         const std::string number = (s + 1 < 10 ? "0" : "") + std::to_string(s + 1);
         // The station's name may hold anything; the archive entry's name stays plain.
         entries.push_back({number + " " + stations[s], engine::AssetKind::Audio, "station" + number + ".wav",
-                           EncodeWav(Announcement(chime, s, voice, said, where))});
+                           EncodeWav(Announcement(chime, s, voice, said, it.where))});
       }
-      announcements_.records.push_back(Item(d, where, title, publisher, entries,
+      announcements_.records.push_back(Item(it, entries,
                                             StationsThumbnail({200, 70, 60, 255}, static_cast<int>(stations.size())),
                                             kAnnouncement, 0, 0, 0));
-    }
+    });
     if (notes_)
       notes_->push_back(spoke_ ? "announcements spoken with " + o_.espeak
                                : "announcements are chimes (no speech program)");
