@@ -402,58 +402,48 @@ Routine PromotionalManager::LoadGameData() {
   CloseDownloadingScreen();
 }
 
-Routine PromotionalManager::ConfigHornRoutine(LocomotiveType locomotiveType, Status status) {
-  std::optional<HornSfxModel> applied;
-  if (GameStoreManager* store = GameStoreManager::Instance.get())
-    store->GetActiveHorn(locomotiveType, [&applied](std::optional<HornSfxModel> record) { applied = std::move(record); });
+template <class Sfx, class Kind>
+Routine PromotionalManager::PrepareSound(std::shared_ptr<Sfx>& slot, std::optional<Sfx> applied,
+                                         std::shared_ptr<const AssetBundleModel> basePack, Kind kind, Status status) {
   if (applied) {
-    pending_.horn = std::make_shared<HornSfxModel>(*applied);
+    slot = std::make_shared<Sfx>(*applied);
     status(true);
     co_return;
   }
-  std::shared_ptr<LocomotiveBaseHorn> base =
-      BaseAudioDB::Instance ? BaseAudioDB::Instance->GetLocomotiveBaseHornModel(locomotiveType) : nullptr;
-  if (!base || !base->bundleModel) {
+  if (!basePack) {
     status(false);
     co_return;
   }
-  const AssetBundleModel pack = *base->bundleModel;
+  const AssetBundleModel pack = *basePack;
   bool cached = false;
   Status got = [&cached](bool ok) { cached = ok; };
   co_await CacheBasePack(pack, got);
-  if (!cached) {
-    status(false);
-    co_return;
-  }
-  pending_.horn = std::make_shared<HornSfxModel>(pack.bundleName, locomotiveType, true);
-  status(true);
+  if (cached) slot = std::make_shared<Sfx>(pack.bundleName, kind, true);
+  status(cached);
+}
+
+namespace {
+// The store's applied pack of a locomotive or coach type; the look-up answers before it returns.
+template <class Sfx, class Kind>
+std::optional<Sfx> AppliedPack(bool (GameStoreManager::*lookUp)(Kind, std::function<void(std::optional<Sfx>)>) const,
+                               Kind kind) {
+  std::optional<Sfx> applied;
+  if (GameStoreManager* store = GameStoreManager::Instance.get())
+    (store->*lookUp)(kind, [&applied](std::optional<Sfx> record) { applied = std::move(record); });
+  return applied;
+}
+}  // namespace
+
+Routine PromotionalManager::ConfigHornRoutine(LocomotiveType locomotiveType, Status status) {
+  auto base = BaseAudioDB::Instance ? BaseAudioDB::Instance->GetLocomotiveBaseHornModel(locomotiveType) : nullptr;
+  return PrepareSound(pending_.horn, AppliedPack<HornSfxModel>(&GameStoreManager::GetActiveHorn, locomotiveType),
+                      base ? base->bundleModel : nullptr, locomotiveType, std::move(status));
 }
 
 Routine PromotionalManager::ConfigTrackSoundRoutine(CoachType coachType, Status status) {
-  std::optional<CoachSfxModel> applied;
-  if (GameStoreManager* store = GameStoreManager::Instance.get())
-    store->GetActiveTrackSound(coachType, [&applied](std::optional<CoachSfxModel> record) { applied = std::move(record); });
-  if (applied) {
-    pending_.trackSound = std::make_shared<CoachSfxModel>(*applied);
-    status(true);
-    co_return;
-  }
-  std::shared_ptr<CoachBaseTrackSound> base =
-      BaseAudioDB::Instance ? BaseAudioDB::Instance->GetTrackSoundBaseModel(coachType) : nullptr;
-  if (!base || !base->bundleModel) {
-    status(false);
-    co_return;
-  }
-  const AssetBundleModel pack = *base->bundleModel;
-  bool cached = false;
-  Status got = [&cached](bool ok) { cached = ok; };
-  co_await CacheBasePack(pack, got);
-  if (!cached) {
-    status(false);
-    co_return;
-  }
-  pending_.trackSound = std::make_shared<CoachSfxModel>(pack.bundleName, coachType, true);
-  status(true);
+  auto base = BaseAudioDB::Instance ? BaseAudioDB::Instance->GetTrackSoundBaseModel(coachType) : nullptr;
+  return PrepareSound(pending_.trackSound, AppliedPack<CoachSfxModel>(&GameStoreManager::GetActiveTrackSound, coachType),
+                      base ? base->bundleModel : nullptr, coachType, std::move(status));
 }
 
 Routine PromotionalManager::CacheBasePack(AssetBundleModel pack, Status status) {

@@ -119,6 +119,11 @@ class PromotionalManager : public GameStore {
   void EndFlow(const char* toast);
   void CloseDownloadingScreen();
   int WeatherPresetSlot() const;
+  // The pack store records as applied (`applied`), else the base pack made cached, into `slot`;
+  // `status(false)` when there is neither.
+  template <class Sfx, class Kind>
+  engine::Routine PrepareSound(std::shared_ptr<Sfx>& slot, std::optional<Sfx> applied,
+                               std::shared_ptr<const AssetBundleModel> basePack, Kind kind, Status status);
 
   bool busy_ = false;
   // The train being prepared; handed to TrainSelector only when all of it is ready.

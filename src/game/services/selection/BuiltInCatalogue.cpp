@@ -131,6 +131,17 @@ std::shared_ptr<const AssetBundleModel> BasePack(const std::string& bundleName, 
   return pack;
 }
 
+// An entry's id, price and built-in livery, which every built-in entry takes the same way.
+template <class Entry, class Row>
+std::shared_ptr<Entry> PricedEntry(const Row& row, int idBase, const std::string& model) {
+  auto e = std::make_shared<Entry>();
+  e->id = idBase + static_cast<int>(row.name);
+  e->amount = row.price;
+  e->isFree = row.price == 0;
+  e->localTexture = Livery(model, row.body, row.stripe);
+  return e;
+}
+
 }  // namespace
 
 std::string BodyTextureName(const std::string& model) { return model + "_Body"; }
@@ -138,13 +149,9 @@ std::string BodyTextureName(const std::string& model) { return model + "_Body"; 
 std::vector<LocomotiveUiModelPtr> BuiltInLocomotives() {
   std::vector<LocomotiveUiModelPtr> out;
   for (const auto& row : kLocoRows) {
-    auto e = std::make_shared<LocomotiveUiModel>();
+    auto e = PricedEntry<LocomotiveUiModel>(row, kLocomotiveIdBase, ToString(row.type));
     e->locomotiveName = row.name;
     e->locomotiveType = row.type;
-    e->id = kLocomotiveIdBase + static_cast<int>(row.name);
-    e->amount = row.price;
-    e->isFree = row.price == 0;
-    e->localTexture = Livery(ToString(row.type), row.body, row.stripe);
     out.push_back(std::move(e));
   }
   return out;
@@ -153,15 +160,11 @@ std::vector<LocomotiveUiModelPtr> BuiltInLocomotives() {
 std::vector<CoachUiModelPtr> BuiltInCoaches() {
   std::vector<CoachUiModelPtr> out;
   for (const auto& row : kCoachRows) {
-    auto e = std::make_shared<CoachUiModel>();
+    auto e = PricedEntry<CoachUiModel>(row, kCoachIdBase, ToString(row.coach));
     e->coachName = row.name;
     e->coach = row.coach;
     e->eog = row.eog;
     e->eogTextureType = row.eog;
-    e->id = kCoachIdBase + static_cast<int>(row.name);
-    e->amount = row.price;
-    e->isFree = row.price == 0;
-    e->localTexture = Livery(ToString(row.coach), row.body, row.stripe);
     out.push_back(std::move(e));
   }
   return out;

@@ -1,20 +1,11 @@
 // The coach selection service as the selection screen sees it: the twin of ILocomotiveUi.
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Event.h"
 #include "game/services/selection/SelectionModels.h"
+#include "game/services/selection/SelectionUi.h"
 
-class ICoachUi {
+class ICoachUi : public selection::SelectionUi<CoachUiModel, CoachNames> {
  public:
-  using EntryEvent = engine::Event<CoachUiModelPtr>;
-  using NamesEvent = engine::Event<std::vector<CoachNames>>;
-  using NameEvent = engine::Event<CoachNames>;
-
-  virtual ~ICoachUi() = default;
-
-  virtual EntryEvent& OnSelectionPannelOpen() = 0;     // a locked entry was tapped
   virtual EntryEvent& OnCoachSelected() = 0;           // an available entry was chosen
   virtual EntryEvent& OnCoachPurchase() = 0;           // bought with coins
   virtual EntryEvent& OnCoachPurchaseFail() = 0;       // not bought: too few coins or no wallet
@@ -26,12 +17,7 @@ class ICoachUi {
   virtual CoachUiModelPtr SelectedCoach() const = 0;
   // Selects without any lock test.
   virtual void SetSelectedCoach(CoachUiModelPtr entry) = 0;
-
-  virtual void Initialize(const std::vector<CoachUiModelPtr>& entries) = 0;
   virtual void SelectCoach(const CoachUiModelPtr& entry) = 0;
-  virtual void PurchaseViaCoins(const CoachUiModelPtr& entry) = 0;
-  virtual void UnlockViaAd(const CoachUiModelPtr& entry) = 0;
-  virtual bool HasAssetBundel() const = 0;
   // The held entry of `name`, or null.
   virtual CoachUiModelPtr GetModelByCoachName(CoachNames name) const = 0;
 };

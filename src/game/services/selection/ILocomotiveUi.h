@@ -1,21 +1,12 @@
-// The locomotive selection service as the selection screen sees it. Its events are the
-// service's; subscribe to them (each Subscribe is an add, resetting the Subscription a remove).
+// The locomotive selection service as the selection screen sees it (see SelectionUi for what it
+// shares with the coach one).
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Event.h"
 #include "game/services/selection/SelectionModels.h"
+#include "game/services/selection/SelectionUi.h"
 
-class ILocomotiveUi {
+class ILocomotiveUi : public selection::SelectionUi<LocomotiveUiModel, LocomotiveNames> {
  public:
-  using EntryEvent = engine::Event<LocomotiveUiModelPtr>;
-  using NamesEvent = engine::Event<std::vector<LocomotiveNames>>;
-  using NameEvent = engine::Event<LocomotiveNames>;
-
-  virtual ~ILocomotiveUi() = default;
-
-  virtual EntryEvent& OnSelectionPannelOpen() = 0;         // a locked entry was tapped
   virtual EntryEvent& OnLocomotiveSelected() = 0;          // an available entry was chosen
   virtual EntryEvent& OnLocomotivePurchase() = 0;          // bought with coins
   virtual EntryEvent& OnLocomotivePurchaseFail() = 0;      // not bought: too few coins or no wallet
@@ -27,13 +18,7 @@ class ILocomotiveUi {
   virtual LocomotiveUiModelPtr SelectedLocomotive() const = 0;
   // Selects without any lock test (default and fixed trains, downloaded liveries).
   virtual void SetSelectedLocomotive(LocomotiveUiModelPtr entry) = 0;
-
-  virtual void Initialize(const std::vector<LocomotiveUiModelPtr>& entries) = 0;
   virtual void SelectLocomotive(const LocomotiveUiModelPtr& entry) = 0;
-  virtual void PurchaseViaCoins(const LocomotiveUiModelPtr& entry) = 0;
-  virtual void UnlockViaAd(const LocomotiveUiModelPtr& entry) = 0;
-  // The selected entry has a livery bundle.
-  virtual bool HasAssetBundel() const = 0;
   // The held entry of `name`, or null.
   virtual LocomotiveUiModelPtr GetModelByLocoName(LocomotiveNames name) const = 0;
 };

@@ -24,16 +24,6 @@ constexpr const char* kLoadingText = "Loading Data\n Please Wait";
 // The engine's reason when the file is open elsewhere: then the copy on disk may well be sound.
 constexpr const char* kBundleAlreadyOpen = "this bundle is already open";
 
-std::string WhatOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 // Runs a callback; a failure inside it is the caller's own and is only logged.
 void Call(const GameStore::Callback& cb, const char* context) {
   if (!cb) return;
@@ -333,9 +323,7 @@ void GameStore::DiscardUnopenedBundle(const std::string& bundleName, const std::
     Debug::LogError("Cached bundle " + path->string() + " does not open and cannot be removed: " + ec.message());
 }
 
-void GameStore::LogCallbackFailure(const char* what, std::exception_ptr failure) {
-  Debug::LogError(std::string(what) + WhatOf(failure));
-}
+void GameStore::CallReceiver(const Callback& receive) { Call(receive, "Failed to Load Bundle: "); }
 
 // --- download log ---
 

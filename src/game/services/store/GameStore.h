@@ -157,7 +157,8 @@ class GameStore : public engine::Component {
   // the file's own: not another open holding it, and the same file still in its place.
   static void DiscardUnopenedBundle(const std::string& bundleName, const std::optional<CachedFile>& opened,
                                     const std::string& why);
-  static void LogCallbackFailure(const char* what, std::exception_ptr failure);
+  // Runs LoadBundle's receiver; what it throws is logged, never turned into a failure.
+  static void CallReceiver(const Callback& receive);
   engine::Routine PostDownloadForm(std::string path, Store product);
 };
 
@@ -201,13 +202,7 @@ engine::Routine GameStore::LoadBundle(std::string bundleName,
     if (OnFailed) OnFailed();
     co_return;
   }
-  std::exception_ptr failure;
-  try {
-    if (OnSuccess) OnSuccess(std::move(assets), std::move(config));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) LogCallbackFailure("Failed to Load Bundle: ", failure);
+  if (OnSuccess) CallReceiver([&] { OnSuccess(std::move(assets), std::move(config)); });
 }
 
 template <class T>
