@@ -119,7 +119,7 @@ class PromotionalManager : public GameStore {
   void EndFlow(const char* toast);
   void CloseDownloadingScreen();
   int WeatherPresetSlot() const;
-  // The pack store records as applied (`applied`), else the base pack made cached, into `slot`;
+  // The pack the store records as applied (`applied`), else the base pack made cached, into `slot`;
   // `status(false)` when there is neither.
   template <class Sfx, class Kind>
   engine::Routine PrepareSound(std::shared_ptr<Sfx>& slot, std::optional<Sfx> applied,
