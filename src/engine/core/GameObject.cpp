@@ -17,15 +17,17 @@ GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std:
   return World::Get().objects().NewObject(std::move(name), parent, std::move(t));
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent_)
-    if (!t->gameObject()->activeSelf_) return false;
-  return true;
+bool GameObject::WorkOutActiveInHierarchy() const {
+  const Transform* p = transform_->parent_;
+  activeCached_ = activeSelf_ && (!p || p->gameObject()->activeInHierarchy());
+  activeVersion_ = hierarchyVersion_;
+  return activeCached_;
 }
 
 void GameObject::SetActive(bool value) {
   if (!IsAlive()) return;
   bool was = activeInHierarchy();
+  if (activeSelf_ != value) HierarchyChanged();
   activeSelf_ = value;
   bool now = activeInHierarchy();
   if (was != now) World::Get().objects().OnActiveChanged(this, now);

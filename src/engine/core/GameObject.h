@@ -33,7 +33,9 @@ class GameObject : public Object {
 
   Transform* transform() const { return transform_; }
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeVersion_ == hierarchyVersion_ ? activeCached_ : WorkOutActiveInHierarchy();
+  }
   // Activating an object for the first time runs its components' Awake and OnEnable inside this
   // call; deactivating calls OnDisable and stops the routines of everything below it.
   void SetActive(bool value);
@@ -69,6 +71,10 @@ class GameObject : public Object {
     std::uint32_t version = 0;
   };
   void ComponentsChanged() { ++componentsVersion_; }
+  bool WorkOutActiveInHierarchy() const;
+  // Any change of an active flag or of a parent: every object's kept activeInHierarchy goes
+  // stale at once (per-frame passes ask it of every component; changes are rare).
+  static void HierarchyChanged() { ++hierarchyVersion_; }
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -76,6 +82,9 @@ class GameObject : public Object {
   mutable std::array<Lookup, 4> lookups_{};
   mutable std::uint8_t nextLookup_ = 0;
   bool activeSelf_ = true;
+  mutable bool activeCached_ = true;
+  mutable std::uint64_t activeVersion_ = 0;  // the hierarchy version activeCached_ holds for
+  static inline std::uint64_t hierarchyVersion_ = 1;
   bool constructing_ = false;  // created by a builder whose tree is not yet activated
   Scene* scene_ = nullptr;     // meaningful on roots
 };

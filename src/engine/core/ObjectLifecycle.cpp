@@ -80,6 +80,7 @@ GameObject* ObjectLifecycle::NewObject(std::string name, Transform* parent, std:
   raw->ComponentsChanged();
   if (parent && parent->IsAlive()) {
     raw->transform_->parent_ = parent;
+    GameObject::HierarchyChanged();
     parent->children_.push_back(raw->transform_);
     bool parentConstructing = parent->gameObject()->constructing_;
     raw->constructing_ = builds.building() || parentConstructing;
@@ -210,13 +211,19 @@ void ObjectLifecycle::RunStarts() {
     c->started_ = true;
     Guarded("Start", c, [&] { c->Start(); });
   }
-  std::vector<Ref<Component>> keep;
-  for (auto& r : startQueue_) {
-    Component* c = r.get();
-    if (c && !c->started_) keep.push_back(r);
-    else if (c) c->startQueued_ = false;
+  // In place: components waiting on an inactive object stay queued frame after frame, and a
+  // steady frame allocates nothing.
+  size_t kept = 0;
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (c && !c->started_) {
+      if (kept != i) startQueue_[kept] = std::move(startQueue_[i]);
+      ++kept;
+    } else if (c) {
+      c->startQueued_ = false;
+    }
   }
-  startQueue_ = std::move(keep);
+  startQueue_.resize(kept);
 }
 
 // Calls `fn` on every started, enabled component of an active object, in awake order. Components
@@ -274,6 +281,7 @@ void ObjectLifecycle::TearDownTree(GameObject* go, const std::unordered_set<cons
     auto& ch = p->children_;
     ch.erase(std::remove(ch.begin(), ch.end(), go->transform_), ch.end());
     go->transform_->parent_ = nullptr;
+    GameObject::HierarchyChanged();
   }
 }
 

@@ -39,6 +39,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
   bool wasResuming = resuming_;
   resuming_ = true;
   Advance(*raw, false, true);
+  mayHaveEnded_ = mayHaveEnded_ || !raw->root || raw->root.done() || raw->stopped;
   resuming_ = wasResuming;
   RoutineHandle h{raw->id};
   if (!resuming_) FreeFinished();  // a routine with no wait at all is over already
@@ -47,6 +48,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
 
 void RoutineScheduler::StopSlot(Slot& s) {
   s.stopped = true;
+  mayHaveEnded_ = true;
   if (s.root && !s.root.done()) CancelChain(s.root);
 }
 
@@ -90,18 +92,28 @@ void RoutineScheduler::DestroyFrames(Slot& s) {
 }
 
 void RoutineScheduler::FreeFinished() {
-  std::vector<std::unique_ptr<Slot>> keep;
-  keep.reserve(routines_.size());
-  for (auto& s : routines_) {
-    if (s->stopped || !s->root || s->root.done()) DestroyFrames(*s);
-    else keep.push_back(std::move(s));
+  if (!mayHaveEnded_) return;
+  mayHaveEnded_ = false;
+  // In place, keeping the start order: a steady frame allocates nothing here.
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    Slot& s = *routines_[i];
+    if (s.stopped || !s.root || s.root.done()) {
+      DestroyFrames(s);
+      continue;
+    }
+    if (kept != i) routines_[kept] = std::move(routines_[i]);
+    ++kept;
   }
-  routines_ = std::move(keep);
+  routines_.resize(kept);
 }
 
 void RoutineScheduler::FreeStopped() {
   for (auto& s : routines_)
-    if (!s->owner) s->stopped = true;
+    if (!s->owner && !s->stopped) {
+      s->stopped = true;
+      mayHaveEnded_ = true;
+    }
   if (!resuming_) FreeFinished();
 }
 
@@ -159,10 +171,14 @@ void RoutineScheduler::Advance(Slot& s, bool eof, bool immediate) {
       Component* o = s.owner.get();
       Debug::LogError(Str("[Engine] Routine on ", o ? o->gameObject()->name : std::string("?"), " failed: ", what));
       s.stopped = true;
+      mayHaveEnded_ = true;
       return;
     }
     if (h.done()) {
-      if (h == s.root) return;
+      if (h == s.root) {
+        mayHaveEnded_ = true;
+        return;
+      }
       immediate = true;  // the parent goes on in the same tick
       continue;
     }
@@ -179,10 +195,14 @@ void RoutineScheduler::Resume(bool eof) {
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     Slot& s = *routines_[i];
-    if (s.stopped || !s.root || s.root.done()) continue;
+    if (s.stopped || !s.root || s.root.done()) {
+      mayHaveEnded_ = true;
+      continue;
+    }
     Component* o = s.owner.get();
     if (!o || !o->gameObject()->activeInHierarchy()) {
       s.stopped = true;
+      mayHaveEnded_ = true;
       CancelChain(s.root);
       continue;
     }

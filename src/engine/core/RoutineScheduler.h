@@ -48,7 +48,7 @@ class RoutineScheduler {
   };
   void Advance(Slot& s, bool endOfFrame, bool immediate);
   bool Ready(Routine::promise_type& p, bool endOfFrame, bool immediate) const;
-  static void StopSlot(Slot& s);
+  void StopSlot(Slot& s);
   static void DestroyFrames(Slot& s);
   void FreeFinished();
 
@@ -56,6 +56,7 @@ class RoutineScheduler {
   std::vector<std::unique_ptr<Slot>> routines_;
   long long nextId_ = 0;
   bool resuming_ = false;  // inside Resume or a Start: slots may not be freed yet
+  bool mayHaveEnded_ = false;  // a routine stopped or finished since the last FreeFinished
 };
 
 }  // namespace engine

@@ -47,6 +47,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
   }
   parent_ = parent;
+  GameObject::HierarchyChanged();
+  if (watchedBelow_) MarkWatchedUp();
   Touch();
   if (parent) {
     parent->children_.push_back(this);
@@ -102,8 +104,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).normalized() : q.normalized();
-  Touch();
+  Assign(localRotation_, parent_ ? (parent_->rotation().Inverse() * q).normalized() : q.normalized());
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -123,14 +124,32 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Touch();
+  Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;
   for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
   return s;
+}
+
+void Transform::AddWatch(Watch w) {
+  watches_.push_back(w);
+  MarkWatchedUp();
+}
+
+void Transform::RemoveWatch(const void* owner, int tag) {
+  std::erase_if(watches_, [&](const Watch& w) { return w.owner == owner && w.tag == tag; });
+}
+
+void Transform::MarkWatchedUp() {
+  for (Transform* t = this; t && !(t != this && t->watchedBelow_); t = t->parent_) t->watchedBelow_ = true;
+}
+
+void Transform::TellWatches() const {
+  for (const Watch& w : watches_) w.moved(w.owner, w.tag);
+  for (const Transform* c : children_)
+    if (c->watchedBelow_) c->TellWatches();
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 up) {

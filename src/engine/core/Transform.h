@@ -31,13 +31,13 @@ class Transform : public Component {
   std::string path() const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+  void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Touch(); }
+  void SetLocalRotation(Quaternion q) { Assign(localRotation_, q.normalized()); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+  void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); Touch(); }
+  void SetLocalEulerAngles(Vector3 e) { Assign(localRotation_, Quaternion::Euler(e)); }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -65,7 +65,8 @@ class Transform : public Component {
 
   // Change stamps, for caches of world-space values (collider bounds): every change of a
   // transform's local values or parent takes a new stamp from one ever-growing counter, so a
-  // value computed at stamp S is still good while ChangedSince(S) is false.
+  // value computed at stamp S is still good while ChangedSince(S) is false. Setting a value
+  // equal to the one held is no change (a standing train is placed where it stands each step).
   static std::uint64_t CurrentStamp() { return stampCounter_; }
   // Whether this transform or one above it changed after `stamp`.
   bool ChangedSince(std::uint64_t stamp) const {
@@ -74,8 +75,32 @@ class Transform : public Component {
     return false;
   }
 
+  // Watches, for engine caches that must hear of a move at once rather than ask each step
+  // (the physics world's bounds): `moved(owner, tag)` runs on every change of this transform
+  // or of one above it, as the change is made. It may only take note, not change the tree.
+  struct Watch {
+    void (*moved)(void* owner, int tag);
+    void* owner;
+    int tag;
+  };
+  void AddWatch(Watch w);
+  void RemoveWatch(const void* owner, int tag);
+
  private:
-  void Touch() { changedAt_ = ++stampCounter_; }
+  void Touch() {
+    changedAt_ = ++stampCounter_;
+    if (watchedBelow_) TellWatches();
+  }
+  void TellWatches() const;
+  // Marks the way up to the root as leading to a watch (never cleared: an unneeded walk is
+  // only slower, a missed one would be wrong).
+  void MarkWatchedUp();
+  template <class V>
+  void Assign(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    Touch();
+  }
   static inline std::uint64_t stampCounter_ = 0;
   friend class GameObject;
   friend class ObjectLifecycle;
@@ -85,6 +110,8 @@ class Transform : public Component {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   std::uint64_t changedAt_ = ++stampCounter_;
+  std::vector<Watch> watches_;
+  bool watchedBelow_ = false;  // this transform or one below it has watches
 };
 
 }  // namespace engine

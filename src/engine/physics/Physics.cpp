@@ -135,11 +135,10 @@ int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Col
                                    QueryTriggerInteraction query) {
   query = Resolve(query);
   int n = 0;
-  PhysicsWorld::Get().ForEachActive([&](Collider* c) {
-    if (n >= static_cast<int>(results.size())) return false;
+  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius)) {
+    if (n >= static_cast<int>(results.size())) break;
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) results[static_cast<size_t>(n++)] = c;
-    return true;
-  });
+  }
   return n;
 }
 
@@ -147,10 +146,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
                                               QueryTriggerInteraction query) {
   query = Resolve(query);
   std::vector<Collider*> out;
-  PhysicsWorld::Get().ForEachActive([&](Collider* c) {
+  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius))
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) out.push_back(c);
-    return true;
-  });
   return out;
 }
 

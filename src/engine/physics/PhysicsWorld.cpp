@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,10 +18,6 @@ std::uint64_t CellKey(int x, int z) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
 }
 }  // namespace
-
-bool PhysicsWorld::Usable(const Collider* c) {
-  return c && c->IsAlive() && c->enabled() && c->gameObject()->activeInHierarchy();
-}
 
 PhysicsWorld::PhysicsWorld() {
   layerNames[0] = "Default";
@@ -44,13 +41,22 @@ void PhysicsWorld::Add(Collider* c) {
   } else {
     si = static_cast<int>(slots_.size());
     slots_.emplace_back();
+    shapes_.emplace_back();
   }
   Slot& s = slots_[static_cast<size_t>(si)];
   s = Slot{};
   s.collider = c;
   s.owner = c->gameObject();
   s.id = c->GetInstanceID();
+  s.index = static_cast<int>(colliders_.size()) - 1;
   c->physicsSlot_ = si;
+  ShapeKey& k = shapes_[static_cast<size_t>(si)];
+  k = ShapeKey{};
+  k.collider = c;
+  if (auto* box = dynamic_cast<const BoxCollider*>(c)) k.boxSize = &box->size;
+  else if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) k.radius = &sphere->radius;
+  stale_.push_back(si);
+  c->transform()->AddWatch({&PhysicsWorld::Moved, this, si});
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -58,11 +64,29 @@ void PhysicsWorld::Remove(Collider* c) {
   long long id = c->GetInstanceID();
   std::erase_if(contacts_, [id](const Contact& k) { return k.ka == id || k.kb == id; });
   int si = c->physicsSlot_;
-  if (si < 0 || static_cast<size_t>(si) >= slots_.size() || slots_[static_cast<size_t>(si)].collider != c) return;
-  Unplace(si);
-  slots_[static_cast<size_t>(si)] = Slot{};
-  freeSlots_.push_back(si);
-  c->physicsSlot_ = -1;
+  if (si >= 0 && static_cast<size_t>(si) < slots_.size() && slots_[static_cast<size_t>(si)].collider == c) {
+    c->transform()->RemoveWatch(this, si);
+    Unplace(si);
+    slots_[static_cast<size_t>(si)] = Slot{};
+    shapes_[static_cast<size_t>(si)] = ShapeKey{};
+    freeSlots_.push_back(si);
+    std::erase(stale_, si);
+    c->physicsSlot_ = -1;
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* o = colliders_[i].rawUnchecked();
+    int os = o->physicsSlot_;
+    if (os >= 0 && static_cast<size_t>(os) < slots_.size() && slots_[static_cast<size_t>(os)].collider == o)
+      slots_[static_cast<size_t>(os)].index = static_cast<int>(i);
+  }
+}
+
+void PhysicsWorld::Moved(void* world, int slot) {
+  auto* w = static_cast<PhysicsWorld*>(world);
+  Slot& s = w->slots_[static_cast<size_t>(slot)];
+  if (s.stale) return;
+  s.stale = true;
+  w->stale_.push_back(slot);
 }
 
 std::vector<Collider*> PhysicsWorld::Active() const {
@@ -128,22 +152,105 @@ void PhysicsWorld::Place(int slot, CellRange to) {
     for (int z = to.z0; z <= to.z1; ++z) Cell(x, z).push_back(slot);
 }
 
-bool PhysicsWorld::Refresh(Slot& s, bool wasLive) {
-  Collider* c = s.collider;
-  Vector3 a, b;
-  c->Shape(a, b);
-  bool trigger = c->isTrigger;
-  if (wasLive && trigger == s.trigger && a == s.shapeA && b == s.shapeB && !c->transform()->ChangedSince(s.stamp)) {
-    s.moved = false;
-    return false;
+namespace {
+std::uint32_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+// Bit for bit, so a NaN held still counts as unchanged.
+bool Differ(const Vector3& a, const Vector3& b) {
+  return ((Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z))) != 0;
+}
+}  // namespace
+
+void PhysicsWorld::KeepShape(int slot) {
+  ShapeKey& k = shapes_[static_cast<size_t>(slot)];
+  const Collider* c = k.collider;
+  k.centre = c->center;
+  k.trigger = c->isTrigger;
+  if (k.boxSize) {
+    k.made = *k.boxSize;
+  } else if (k.radius) {
+    k.made = {*k.radius, 0, 0};
+  } else {
+    Vector3 a;
+    c->Shape(a, k.made);
   }
+}
+
+void PhysicsWorld::Remake(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  Collider* c = s.collider;
+  KeepShape(slot);
+  s.trigger = c->isTrigger;
   s.bounds = c->ComputeBounds();
-  s.stamp = Transform::CurrentStamp();
-  s.shapeA = a;
-  s.shapeB = b;
-  s.trigger = trigger;
-  s.moved = true;
-  return true;
+  s.stale = false;
+  s.changed = true;
+  Place(slot, RangeOf(s.bounds));
+}
+
+void PhysicsWorld::Sync() {
+  // Remaking may not move anything, so the list does not grow while it is walked.
+  for (int si : stale_)
+    if (slots_[static_cast<size_t>(si)].collider) Remake(si);
+  stale_.clear();
+  // Remaking writes keys but never adds one.
+  const ShapeKey* keys = shapes_.data();
+  const size_t n = shapes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ShapeKey& k = keys[i];
+    const Collider* c = k.collider;
+    if (!c) continue;
+    bool changed = c->isTrigger != k.trigger || Differ(c->center, k.centre);
+    if (!changed) {
+      if (k.boxSize) {
+        changed = Differ(*k.boxSize, k.made);
+      } else if (k.radius) {
+        changed = Bits(*k.radius) != Bits(k.made.x);
+      } else {
+        Vector3 a, b;
+        c->Shape(a, b);
+        changed = Differ(b, k.made);
+      }
+    }
+    if (changed) Remake(static_cast<int>(i));
+  }
+}
+
+const std::vector<Collider*>& PhysicsWorld::SphereCandidates(Vector3 centre, float radius) {
+  std::vector<Collider*>& out = candidates_;
+  out.clear();
+  // Touching counts, with a little slack, and bounds are rounded: the cells looked at reach a
+  // little beyond the sphere.
+  float r = std::fabs(radius) + 1e-3f + 1e-5f * (std::fabs(centre.x) + std::fabs(centre.z));
+  CellRange range = RangeOf({centre, {r, r, r}});
+  if (range.empty() || !std::isfinite(radius)) {
+    ForEachActive([&](Collider* c) {
+      out.push_back(c);
+      return true;
+    });
+    return out;
+  }
+  Sync();
+  ++query_;
+  found_.clear();
+  auto meet = [&](int si) {
+    Slot& s = slots_[static_cast<size_t>(si)];
+    if (s.visit == query_) return;
+    s.visit = query_;
+    if (Usable(s.collider)) found_.push_back(si);
+  };
+  for (int si : large_) meet(si);
+  for (int x = range.x0; x <= range.x1; ++x)
+    for (int z = range.z0; z <= range.z1; ++z)
+      if (auto it = grid_.find(CellKey(x, z)); it != grid_.end())
+        for (int si : it->second) meet(si);
+  std::sort(found_.begin(), found_.end(), [this](int a, int b) {
+    return slots_[static_cast<size_t>(a)].index < slots_[static_cast<size_t>(b)].index;
+  });
+  for (int si : found_) out.push_back(slots_[static_cast<size_t>(si)].collider);
+  return out;
 }
 
 // ---------------------------------------------------------------- narrow phase
@@ -180,6 +287,7 @@ bool PhysicsWorld::Known(const std::vector<Contact>& sorted, long long ka, long 
 
 void PhysicsWorld::Step() {
   ++step_;
+  Sync();
   live_.clear();
   movedList_.clear();
   int order = 0;
@@ -192,9 +300,10 @@ void PhysicsWorld::Step() {
     s.liveStep = step_;
     s.order = order++;
     live_.push_back(si);
-    if (Refresh(s, wasLive)) movedList_.push_back(si);
+    s.moved = s.changed || !wasLive;
+    s.changed = false;
+    if (s.moved) movedList_.push_back(si);
   }
-  for (int si : movedList_) Place(si, RangeOf(slots_[static_cast<size_t>(si)].bounds));
 
   // Pairs where neither side changed overlap as they did; the rest are looked at again.
   now_.clear();

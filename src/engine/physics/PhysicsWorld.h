@@ -1,10 +1,13 @@
 // PhysicsWorld: the per-engine registry of enabled colliders and the trigger contacts between
 // them. Colliders register themselves; Physics and LayerMask read it. Not for game code.
 //
-// Trigger detection does only what changed: each collider's bounds are kept until its
-// transform (or one above it), its shape or its role changes, a pair where neither side
-// changed keeps last step's answer, and a collider that changed meets only the colliders in the
-// grid cells its bounds cover. A steady step allocates nothing: its lists are kept and reused.
+// Trigger detection and queries do only what changed: each collider's transform tells the
+// world when it (or one above it) moves, and its bounds and grid cells are brought up to date
+// then, once, before the next step or query; a change of shape or role is noticed by a plain
+// comparison of the values. A pair where neither side changed keeps last step's answer, and a
+// collider that changed meets only the colliders in the grid cells its bounds cover; a sphere
+// query meets those of the cells it covers. A steady step allocates nothing: its lists are kept
+// and reused.
 #pragma once
 
 #include <array>
@@ -15,12 +18,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
-class GameObject;
 
 class PhysicsWorld {
  public:
@@ -42,7 +45,12 @@ class PhysicsWorld {
       if (Usable(c) && !fn(c)) return;
     }
   }
-  static bool Usable(const Collider* c);
+  static bool Usable(const Collider* c) {
+    return c && c->IsAlive() && c->enabled() && c->gameObject()->activeInHierarchy();
+  }
+  // Usable colliders that may touch the sphere (a superset: the caller tests each), in the
+  // order they were enabled. Bounds are brought up to date first. Good until the next call.
+  const std::vector<Collider*>& SphereCandidates(Vector3 centre, float radius);
 
   bool queriesHitTriggers = true;
   std::array<std::string, 32> layerNames;
@@ -62,16 +70,26 @@ class PhysicsWorld {
     Collider* collider = nullptr;  // null: a free slot
     GameObject* owner = nullptr;
     long long id = 0;
+    int index = 0;  // its place in colliders_ (the enabled order)
     Bounds bounds;
-    std::uint64_t stamp = 0;  // transform stamp the bounds were made at
-    Vector3 shapeA, shapeB;
     bool trigger = false;
-    bool moved = true;
+    bool stale = true;     // its transform moved since the bounds were made
+    bool changed = true;   // bounds or role remade since the last step used them
+    bool moved = true;     // this step: changed, or not live the step before
     std::uint64_t liveStep = 0;  // the last step it took part in
     int order = 0;               // its place in this step's enabled order
     std::uint64_t visit = 0;     // the last query that met it
     CellRange cells;             // where it sits in the grid
     bool large = false;          // too big for the grid: met by every query
+  };
+  // The values a collider's bounds and role were last made from, beside the slots in a list of
+  // their own: every step and query compares them all, so they are kept small and together.
+  struct ShapeKey {
+    const Collider* collider = nullptr;  // null: a free slot
+    const Vector3* boxSize = nullptr;    // the collider's own size, for a box
+    const float* radius = nullptr;       // its own radius, for a sphere; neither: Shape() is asked
+    Vector3 centre, made;
+    bool trigger = false;
   };
   struct Contact {
     long long ka = 0, kb = 0;  // instance ids, smaller first
@@ -83,8 +101,11 @@ class PhysicsWorld {
     Ref<Collider> a, b;
   };
 
-  // Brings the slot's bounds up to date; true when the collider moved or changed shape.
-  bool Refresh(Slot& s, bool wasLive);
+  // Remakes the bounds and grid cells of every collider that moved or changed shape or role.
+  void Sync();
+  void Remake(int slot);
+  void KeepShape(int slot);
+  static void Moved(void* world, int slot);
   void Place(int slot, CellRange to);
   void Unplace(int slot);
   std::vector<int>& Cell(int x, int z);
@@ -95,14 +116,17 @@ class PhysicsWorld {
 
   std::vector<Ref<Collider>> colliders_;
   std::vector<Slot> slots_;
+  std::vector<ShapeKey> shapes_;  // by slot
   std::vector<int> freeSlots_;
+  std::vector<int> stale_;  // slots whose transform moved, each once
   std::unordered_map<std::uint64_t, std::vector<int>> grid_;
   std::vector<int> large_;
   std::vector<Contact> contacts_;  // sorted by (ka, kb)
   std::uint64_t step_ = 0;
   std::uint64_t query_ = 0;
   // Scratch of one step, kept for its capacity.
-  std::vector<int> live_, movedList_;
+  std::vector<int> live_, movedList_, found_;
+  std::vector<Collider*> candidates_;
   std::vector<Contact> now_;
   std::vector<Event> events_;
   std::vector<Ref<Component>> targets_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,45 @@ TEST_F(Lifecycle, TemplateSceneDataIsSetBeforeAwake) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetComponent<Holder>()->seenInAwake, 7);
   EXPECT_FALSE(Resources::Load("NoSuchTemplate"));
+}
+
+// activeInHierarchy is kept between calls: every change of an active flag or of a parent, made
+// in any order, must be seen at once on everything below it.
+TEST_F(Lifecycle, ActiveInHierarchyFollowsFlagsAndParents) {
+  auto* root = GameObject::Create("Root");
+  auto* mid = GameObject::Create("Mid", root->transform());
+  auto* leaf = GameObject::Create("Leaf", mid->transform());
+  auto* other = GameObject::Create("Other");
+  std::vector<GameObject*> all{root, mid, leaf, other};
+  auto walk = [](const GameObject* g) {
+    for (const Transform* t = g->transform(); t; t = t->parent())
+      if (!t->gameObject()->activeSelf()) return false;
+    return true;
+  };
+  auto check = [&](const char* after) {
+    for (GameObject* g : all) EXPECT_EQ(g->activeInHierarchy(), walk(g)) << g->name << " after " << after;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"root off", [&] { root->SetActive(false); }},
+      {"leaf off under an inactive root", [&] { leaf->SetActive(false); }},
+      {"root on", [&] { root->SetActive(true); }},
+      {"leaf on", [&] { leaf->SetActive(true); }},
+      {"other off", [&] { other->SetActive(false); }},
+      {"mid under the inactive other", [&] { mid->transform()->SetParent(other->transform()); }},
+      {"other on", [&] { other->SetActive(true); }},
+      {"mid off", [&] { mid->SetActive(false); }},
+      {"leaf to the root", [&] { leaf->transform()->SetParent(root->transform()); }},
+      {"leaf to no parent", [&] { leaf->transform()->SetParent(nullptr); }},
+      {"a new child of the inactive mid", [&] { all.push_back(GameObject::Create("New", mid->transform())); }},
+      {"mid on", [&] { mid->SetActive(true); }},
+  };
+  check("creation");
+  for (const auto& c : changes) {
+    c.apply();
+    check(c.name);
+  }
 }

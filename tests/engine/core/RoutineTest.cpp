@@ -207,3 +207,59 @@ TEST_F(Routines, ExceptionEndsTheRoutineWithAnErrorLog) {
   Step(2);
   EXPECT_TRUE(log_->Contains(LogLevel::Error, "boom"));
 }
+
+// However a routine ends, its frame (and what the frame holds) is freed within a frame or two,
+// while a routine still waiting keeps its own.
+TEST_F(Routines, EveryWayOfEndingFreesTheFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(Host*, std::shared_ptr<int>)> start;  // starts a routine holding the value
+    std::function<void(Host*)> end;                         // what ends it, if anything
+  };
+  auto waitsForever = [](std::shared_ptr<int> held) -> Routine {
+    while (*held >= 0) co_await NextFrame{};
+  };
+  const Case cases[] = {
+      {"ends without waiting", [](Host* h, std::shared_ptr<int> v) { h->StartRoutine([](std::shared_ptr<int>) -> Routine { co_return; }(v)); }, nullptr},
+      {"ends after a wait",
+       [](Host* h, std::shared_ptr<int> v) {
+         h->StartRoutine([](std::shared_ptr<int>) -> Routine { co_await NextFrame{}; }(v));
+       },
+       nullptr},
+      {"ends after a nested routine",
+       [](Host* h, std::shared_ptr<int> v) {
+         h->StartRoutine([](std::shared_ptr<int> held) -> Routine {
+           co_await [](std::shared_ptr<int>) -> Routine { co_await NextFrame{}; }(held);
+         }(v));
+       },
+       nullptr},
+      {"throws",
+       [](Host* h, std::shared_ptr<int> v) {
+         h->StartRoutine([](std::shared_ptr<int>) -> Routine {
+           co_await NextFrame{};
+           throw std::runtime_error("thrown on purpose");
+         }(v));
+       },
+       nullptr},
+      {"stopped by its owner", [&](Host* h, std::shared_ptr<int> v) { h->StartRoutine(waitsForever(v)); },
+       [](Host* h) { h->StopAllRoutines(); }},
+      {"owner deactivated", [&](Host* h, std::shared_ptr<int> v) { h->StartRoutine(waitsForever(v)); },
+       [](Host* h) { h->gameObject()->SetActive(false); }},
+      {"owner destroyed", [&](Host* h, std::shared_ptr<int> v) { h->StartRoutine(waitsForever(v)); },
+       [](Host* h) { Destroy(h->gameObject()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* owner = GameObject::Create(c.name)->AddComponent<Host>();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    c.start(owner, std::move(held));
+    Step(2);
+    if (c.end) {
+      EXPECT_FALSE(watch.expired()) << "a waiting routine keeps its frame";
+      c.end(owner);
+      Step(2);
+    }
+    EXPECT_TRUE(watch.expired());
+  }
+}

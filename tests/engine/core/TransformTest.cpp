@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
 
@@ -63,4 +66,44 @@ TEST_F(EngineTest, DestroyedRefReadsEmptyAndFindSkipsIt) {
   EXPECT_EQ(GameObject::Find("Gone"), nullptr);
   Step();
   EXPECT_FALSE(r);
+}
+
+// Caches of world-space values trust ChangedSince: a set that changes a value must be seen, on
+// the transform and below it, and setting the value already held is no change.
+TEST_F(EngineTest, ChangeStampsSeeRealChangesOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform&)> set;
+  };
+  const Case cases[] = {
+      {"local position", [](Transform& t) { t.SetLocalPosition({1, 2, 3}); }},
+      {"world position", [](Transform& t) { t.SetPosition({4, 5, 6}); }},
+      {"local rotation", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+      {"world rotation", [](Transform& t) { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
+      {"local euler angles", [](Transform& t) { t.SetLocalEulerAngles({0, 0, 45}); }},
+      {"local scale", [](Transform& t) { t.SetLocalScale({2, 2, 2}); }},
+      {"position and rotation", [](Transform& t) { t.SetPositionAndRotation({7, 0, 1}, Quaternion::Euler(0, 90, 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetEulerAngles({0, 45, 0});
+    auto* go = GameObject::Create("Moved", parent->transform());
+    auto* child = GameObject::Create("Child", go->transform());
+    std::uint64_t before = Transform::CurrentStamp();
+    c.set(*go->transform());
+    EXPECT_TRUE(go->transform()->ChangedSince(before));
+    EXPECT_TRUE(child->transform()->ChangedSince(before));
+    EXPECT_FALSE(parent->transform()->ChangedSince(before));
+    std::uint64_t after = Transform::CurrentStamp();
+    c.set(*go->transform());
+    EXPECT_FALSE(go->transform()->ChangedSince(after)) << "the same value again";
+  }
+  // Reparenting is always a change.
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B");
+  std::uint64_t before = Transform::CurrentStamp();
+  b->transform()->SetParent(a->transform());
+  EXPECT_TRUE(b->transform()->ChangedSince(before));
 }

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
@@ -214,6 +215,82 @@ TEST_F(TriggerCache, MatchesCheckingEveryPairEveryStep) {
     }
     auto expected = ref.Step(all);
     ASSERT_EQ(StepLog(), expected) << "step " << step;
+  }
+}
+
+// Sphere queries read the same kept bounds and grid: asked between any two changes (no step
+// in between), they must find what a test of every enabled collider finds, in enabled order.
+TEST_F(TriggerCache, SphereQueriesMatchCheckingEveryCollider) {
+  std::mt19937 rng(11);
+  const float cell = PhysicsWorld::kCellSize;
+  std::uniform_real_distribution<float> pos(-2.5f * cell, 2.5f * cell), small(-3, 3), size(0.5f, 20), angle(0, 360);
+  std::vector<Transform*> parents;
+  for (int i = 0; i < 6; ++i) {  // the last two hold no collider until one is moved under them
+    auto* p = GameObject::Create("P" + std::to_string(i));
+    p->transform()->SetPosition({pos(rng), 0, pos(rng)});
+    parents.push_back(p->transform());
+  }
+  std::vector<Collider*> all;
+  for (int i = 0; i < 50; ++i) {
+    Transform* parent = i % 4 == 0 ? parents[static_cast<size_t>(i / 4) % 4] : nullptr;
+    std::string name = "C" + std::to_string(i);
+    Collider* c;
+    if (i % 3 == 0) {
+      auto* s = Make<SphereCollider>(name, {}, i % 2 == 0, parent);
+      s->radius = size(rng) / 2;
+      c = s;
+    } else {
+      auto* b = Make<BoxCollider>(name, {}, i % 2 == 0, parent);
+      b->size = {size(rng), size(rng), size(rng)};
+      c = b;
+    }
+    c->transform()->SetLocalPosition({pos(rng) / (parent ? 8 : 1), small(rng), pos(rng) / (parent ? 8 : 1)});
+    c->gameObject()->layer = i % 2;
+    all.push_back(c);
+  }
+  auto expected = [](Vector3 p, float r, int mask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    bool triggers = q == QueryTriggerInteraction::Collide ||
+                    (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
+    for (Collider* c : PhysicsWorld::Get().Active()) {
+      if (!(mask & (1 << c->gameObject()->layer)) || (c->isTrigger && !triggers)) continue;
+      if ((c->ClosestPoint(p) - p).sqrMagnitude() <= r * r + 1e-6f) out.push_back(c);
+    }
+    return out;
+  };
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(all.size()) - 1), what(0, 11);
+  std::uniform_real_distribution<float> radius(0, 40);
+  for (int round = 0; round < 400; ++round) {
+    Collider* c = all[static_cast<size_t>(pick(rng))];
+    Transform* p = parents[static_cast<size_t>(pick(rng)) % parents.size()];
+    switch (what(rng)) {
+      case 0: c->transform()->SetPosition({pos(rng), small(rng), pos(rng)}); break;
+      case 1: c->transform()->SetEulerAngles({0, angle(rng), angle(rng) / 8}); break;
+      case 2: c->center = {small(rng) * 4, 0, small(rng) * 4}; break;
+      case 3:
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) b->size = {size(rng), size(rng), size(rng)};
+        else static_cast<SphereCollider*>(c)->radius = size(rng) / 2;
+        break;
+      case 4: p->SetLocalPosition(p->localPosition() + Vector3(small(rng) * 10, 0, small(rng) * 10)); break;
+      case 5: p->SetLocalEulerAngles({0, angle(rng), 0}); break;
+      case 6: c->transform()->SetParent(p); break;  // then moved with its new parent
+      case 7: c->SetEnabled(!c->enabled()); break;
+      case 8: p->gameObject()->SetActive(!p->gameObject()->activeSelf()); break;
+      case 9: c->isTrigger = !c->isTrigger; break;
+      case 10: Step(); break;
+      default: c->transform()->SetParent(nullptr); break;
+    }
+    Vector3 at{pos(rng), small(rng), pos(rng)};
+    float r = round % 50 == 0 ? 5000.0f : radius(rng);  // now and then one wider than the grid
+    int mask = round % 3 == 0 ? 1 : Physics::AllLayers;
+    auto q = round % 2 == 0 ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::UseGlobal;
+    auto want = expected(at, r, mask, q);
+    ASSERT_EQ(Physics::OverlapSphere(at, r, mask, q), want) << "round " << round;
+    Collider* firstTwo[2] = {nullptr, nullptr};
+    int n = Physics::OverlapSphereNonAlloc(at, r, firstTwo, mask, q);
+    ASSERT_EQ(n, static_cast<int>(std::min<size_t>(2, want.size()))) << "round " << round;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(firstTwo[i], want[static_cast<size_t>(i)]) << "round " << round;
+    EXPECT_EQ(Physics::CheckSphere(at, r, mask, q), !want.empty()) << "round " << round;
   }
 }
 
