@@ -52,6 +52,24 @@ static void BM_MixFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MixFrame)->Arg(1)->Arg(8)->Arg(32);
 
+// The main thread's share of sound in a headless drive (nothing opened the mixer): moving the
+// sources on. Half of them sound, as in a standing train (engine idle, coaches); the rest wait.
+static void BM_TickSourcesHeadless(benchmark::State& state) {
+  Engine eng(bench::QuietOptions());
+  auto music = BuiltInSounds::Get("MenuMusic");
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->clip = music;
+    s->loop = true;
+    if (i % 2 == 0) s->Play();
+  }
+  AudioMixer& mixer = AudioMixer::Get();
+  for (auto _ : state) mixer.Tick(1.0 / 60.0);
+  state.SetLabel("sources: " + std::to_string(state.range(0)) + ", half playing");
+}
+BENCHMARK(BM_TickSourcesHeadless)->Arg(32);
+
 static void BM_SynthesiseBuiltInSounds(benchmark::State& state) {
   for (auto _ : state) {
     Engine eng(bench::QuietOptions());

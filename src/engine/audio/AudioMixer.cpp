@@ -130,7 +130,7 @@ struct BusyGuard {
 
 }  // namespace
 
-AudioMixer::AudioMixer() {
+AudioMixer::AudioMixer() : ring_(kRingStart) {
   // Measured on the engine's double-precision unscaled clock, so that 25 frames of 0.02 s
   // come to 0.5 s of sound rather than the float frame time's 0.49999999.
   lastTime_ = Time::UnscaledTime();
@@ -154,6 +154,7 @@ void AudioMixer::Open(int sampleRate, int channels, float maxQueuedSeconds) {
   channels_ = std::clamp(channels, 1, 8);
   maxQueuedFrames_ = static_cast<std::size_t>(std::max(0.0f, maxQueuedSeconds) * sampleRate_);
   frameRemainder_ = 0;
+  ++session_;
   for (auto& b : ring_) {
     b.voices.clear();
     b.frames = 0;
@@ -197,7 +198,7 @@ void AudioMixer::SkipDropped() {
   std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
   const std::uint64_t written = writeBlock_.load(std::memory_order_acquire);
   while (consumed < until && read < written) {
-    const Block& b = ring_[read % kRing];
+    const Block& b = ring_[read & (ring_.size() - 1)];
     const std::uint64_t n = std::min(b.frames - headOffset_, until - consumed);
     consumed += n;
     headOffset_ += n;
@@ -216,7 +217,7 @@ std::uint64_t AudioMixer::MixFrames(float* out, std::uint64_t frames) {
   const std::uint64_t written = writeBlock_.load(std::memory_order_acquire);
   const int ch = channels_;
   while (done < frames && read < written) {
-    const Block& b = ring_[read % kRing];
+    const Block& b = ring_[read & (ring_.size() - 1)];
     const std::uint64_t n = std::min(b.frames - headOffset_, frames - done);
     float* dst = out + done * static_cast<std::uint64_t>(ch);
     const auto offset = static_cast<std::int64_t>(headOffset_);
@@ -276,63 +277,122 @@ void AudioMixer::Tick(double dt) {
     double exact = dt * sampleRate_ + frameRemainder_;
     auto frames = static_cast<int>(exact);
     frameRemainder_ = exact - frames;
-    if (frames > 0) HandOver(frames);
+    // Even a frame shorter than one output sample: a voice that starts in it starts its mixer
+    // position there, not a fraction of a sample later.
+    HandOver(frames);
   }
   if (listenerPaused) return;
-  auto snapshot = sources_;  // a source may be destroyed by what stopping it triggers
-  for (AudioSource* s : snapshot)
-    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end() && s->IsAlive()) s->Advance(dt);
+  // Advance runs no game code (it only ends voices), so no source is made or freed while this
+  // walks the list; a source with nothing sounding has nothing to advance.
+  for (AudioSource* s : sources_)
+    if ((s->playing_ || !s->oneShots_.empty()) && s->IsAlive()) s->Advance(dt);
 }
 
 void AudioMixer::Reclaim() {
   // Slots the audio thread has finished: their sample buffers are released here, on the main
   // thread, and the slots' storage is kept for reuse.
   const std::uint64_t read = readBlock_.load(std::memory_order_acquire);
-  for (; reclaimBlock_ < read; ++reclaimBlock_) ring_[reclaimBlock_ % kRing].voices.clear();
+  const std::uint64_t mask = ring_.size() - 1;
+  for (; reclaimBlock_ < read; ++reclaimBlock_) ring_[reclaimBlock_ & mask].voices.clear();
+}
+
+void AudioMixer::MakeRoom() {
+  // No Pull runs: what the cap has dropped can go now, as the audio thread would skip it.
+  SkipDropped();
+  Reclaim();
+  const std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
+  const std::uint64_t written = writeBlock_.load(std::memory_order_relaxed);
+  if (written - read < ring_.size()) return;
+  if (ring_.size() < kRingMax) {
+    // Everything queued is within the cap: more, shorter blocks than the ring holds.
+    std::vector<Block> grown(ring_.size() * 2);
+    const std::uint64_t oldMask = ring_.size() - 1, newMask = grown.size() - 1;
+    for (std::uint64_t i = read; i < written; ++i) grown[i & newMask] = std::move(ring_[i & oldMask]);
+    ring_.swap(grown);
+    return;
+  }
+  const Block& oldest = ring_[read & (ring_.size() - 1)];
+  consumedFrames_.fetch_add(oldest.frames - headOffset_, std::memory_order_acq_rel);
+  headOffset_ = 0;
+  readBlock_.store(read + 1, std::memory_order_release);
+  Reclaim();
+}
+
+std::int64_t AudioMixer::NextStart(std::int64_t& cursor, std::uint64_t& session, double positionSeconds,
+                                   int clipFrequency, int clipFrames, std::int64_t step, bool loop,
+                                   std::uint64_t frames) const {
+  // Taken from the source's own position only when the voice (re)starts: from then on each
+  // block begins exactly where the last one ended.
+  if (session != session_) {
+    cursor = ToFixed(positionSeconds * clipFrequency);
+    session = session_;
+  }
+  const std::int64_t start = cursor;
+  cursor += step * static_cast<std::int64_t>(frames);
+  if (loop) {
+    const std::int64_t len = static_cast<std::int64_t>(clipFrames) << kFracBits;
+    if (cursor >= len || cursor < 0) {
+      cursor %= len;
+      if (cursor < 0) cursor += len;
+    }
+  }
+  return start;
 }
 
 void AudioMixer::HandOver(int frames) {
   Reclaim();
-  if (writeBlock_.load(std::memory_order_relaxed) - readBlock_.load(std::memory_order_acquire) >= kRing) {
-    // Nobody has pulled for a long while. Drop the oldest block when no Pull runs; while one
-    // runs, it is draining, and this block is the one that goes.
-    if (busy_.test_and_set(std::memory_order_acquire)) return;
-    const std::uint64_t read = readBlock_.load(std::memory_order_relaxed);
-    const Block& oldest = ring_[read % kRing];
-    consumedFrames_.fetch_add(oldest.frames - headOffset_, std::memory_order_acq_rel);
-    headOffset_ = 0;
-    readBlock_.store(read + 1, std::memory_order_release);
-    busy_.clear(std::memory_order_release);
-    Reclaim();
+  // With the ring full and a Pull running, it is draining, and this block is the one that goes
+  // unheard; the voices still move on past it.
+  bool publish = frames > 0;
+  if (publish &&
+      writeBlock_.load(std::memory_order_relaxed) - readBlock_.load(std::memory_order_acquire) >= ring_.size()) {
+    if (busy_.test_and_set(std::memory_order_acquire)) {
+      publish = false;
+    } else {
+      MakeRoom();
+      busy_.clear(std::memory_order_release);
+    }
   }
+  const auto n = static_cast<std::uint64_t>(frames);
   const std::uint64_t w = writeBlock_.load(std::memory_order_relaxed);
-  Block& block = ring_[w % kRing];
-  block.voices.clear();
-  block.frames = static_cast<std::uint64_t>(frames);
+  Block* block = nullptr;
+  if (publish) {
+    block = &ring_[w & (ring_.size() - 1)];
+    block->voices.clear();
+    block->frames = n;
+  }
   if (!listenerPaused) {
-    auto add = [&](const AudioClip& clip, double positionSeconds, float pitch, bool loop, float gain) {
-      if (gain == 0.0f || clip.samples() <= 0) return;
+    auto add = [&](const AudioClip& clip, std::int64_t& cursor, std::uint64_t& session, double positionSeconds,
+                   float pitch, bool loop, float gain) {
+      if (clip.samples() <= 0) return;
+      const std::int64_t step = ToFixed(static_cast<double>(pitch) * clip.frequency() / sampleRate_);
+      // A muted voice moves on too, so unmuting it picks up where it would be.
+      const std::int64_t start =
+          NextStart(cursor, session, positionSeconds, clip.frequency(), clip.samples(), step, loop, n);
+      if (block == nullptr || gain == 0.0f) return;
       Voice v;
       v.keep = clip.sharedData();
       v.data = v.keep->data();
       v.clipChannels = clip.channels();
       v.clipFrames = clip.samples();
-      v.start = ToFixed(positionSeconds * clip.frequency());
-      v.step = ToFixed(static_cast<double>(pitch) * clip.frequency() / sampleRate_);
+      v.start = start;
+      v.step = step;
       v.loop = loop;
       v.gain = gain;
-      block.voices.push_back(std::move(v));
+      block->voices.push_back(std::move(v));
     };
     for (AudioSource* s : sources_) {
       if (!s->IsAlive() || !s->isActiveAndEnabled() || s->paused_) continue;
       float gain = s->mute ? 0.0f : s->volume * listenerVolume;
-      if (s->playing_ && s->clip && s->clip == s->positionClip_) add(*s->clip, s->position_, s->pitch, s->loop, gain);
+      if (s->playing_ && s->clip && s->clip == s->positionClip_)
+        add(*s->clip, s->mixPos_, s->mixSession_, s->position_, s->pitch, s->loop, gain);
       for (auto& v : s->oneShots_)
-        if (v.clip) add(*v.clip, v.position, s->pitch, false, gain * v.volumeScale);
+        if (v.clip) add(*v.clip, v.mixPos, v.mixSession, v.position, s->pitch, false, gain * v.volumeScale);
     }
   }
+  if (block == nullptr) return;
   writeBlock_.store(w + 1, std::memory_order_release);
-  const std::uint64_t produced = producedFrames_.fetch_add(block.frames, std::memory_order_acq_rel) + block.frames;
+  const std::uint64_t produced = producedFrames_.fetch_add(block->frames, std::memory_order_acq_rel) + block->frames;
   // Keep at most the newest maxQueued frames: the audio thread skips the rest unheard.
   const std::uint64_t from = std::max(consumedFrames_.load(std::memory_order_acquire),
                                       dropUntil_.load(std::memory_order_relaxed));

@@ -8,7 +8,15 @@
 // The hand-over is a single-producer, single-consumer ring of blocks: the main thread (Tick)
 // is the only producer and one thread at a time (the device callback, or a test) calls Pull.
 // Neither side waits for the other: block slots are reused, and the sample buffers they hold
-// released, on the main thread only, so the audio thread never allocates or frees.
+// released, on the main thread only, so the audio thread never allocates or frees. The ring
+// grows (on the main thread, while no Pull runs) rather than drop sound the queue cap keeps, so
+// what waits unheard is always the newest `maxQueuedSeconds`, however short the frames.
+//
+// Each playing voice keeps its own position for the mixer, in clip frames with a fractional
+// step, and every block starts where the previous one ended: at rate 1 every sample of a clip
+// is heard exactly once, whatever the frame times. The source's public position (time, seconds
+// of unscaled time) runs beside it; a Play, Stop, SetTime or new clip starts the mixer's
+// position afresh from it.
 #pragma once
 
 #include <array>
@@ -54,6 +62,9 @@ class AudioMixer {
   // `dt` seconds. The engine calls this from its frame loop; tests may call it directly.
   void Tick(double dt);
 
+  // Blocks the hand-over ring holds now (it starts at 128 and grows as the cap needs).
+  std::size_t ringBlocks() const { return ring_.size(); }
+
   // Listener state (see AudioListener).
   float listenerVolume = 1.0f;
   bool listenerPaused = false;
@@ -63,6 +74,12 @@ class AudioMixer {
   void Register(AudioSource* s);
   void Unregister(AudioSource* s);
   void HandOver(int frames);
+  // Where a voice starts in this block (clip frames, 32 fractional bits); moves its mixer
+  // position on by the block.
+  std::int64_t NextStart(std::int64_t& cursor, std::uint64_t& session, double positionSeconds, int clipFrequency,
+                         int clipFrames, std::int64_t step, bool loop, std::uint64_t frames) const;
+  // With the ring full: frees what the cap has dropped, else grows it. Main thread, under busy_.
+  void MakeRoom();
   void Reclaim();
   // Audio-thread side: mixes `frames` frames of the queue into `out` (frames * channels_).
   std::uint64_t MixFrames(float* out, std::uint64_t frames);
@@ -83,7 +100,10 @@ class AudioMixer {
     std::uint64_t frames = 0;
     std::vector<Voice> voices;
   };
-  static constexpr std::size_t kRing = 128;
+  static constexpr std::size_t kRingStart = 128;
+  // Past this many blocks the oldest is dropped instead: only frames far shorter than a
+  // millisecond with a long cap come near it.
+  static constexpr std::size_t kRingMax = std::size_t{1} << 16;
 
   std::vector<AudioSource*> sources_;
   long long hook_ = 0;
@@ -93,8 +113,11 @@ class AudioMixer {
   double frameRemainder_ = 0;  // fractional output frames carried to the next tick
   std::size_t maxQueuedFrames_ = 0;
   std::atomic<bool> open_{false};
+  std::uint64_t session_ = 0;  // counts Opens: a voice's mixer position from an earlier one is stale
 
-  std::array<Block, kRing> ring_;
+  // A power of two in size. Replaced only on the main thread while it holds busy_, so a Pull
+  // (which holds busy_ throughout) always sees one ring.
+  std::vector<Block> ring_;
   std::atomic<std::uint64_t> writeBlock_{0};    // producer: blocks handed over
   std::atomic<std::uint64_t> readBlock_{0};     // consumer: blocks finished
   std::uint64_t reclaimBlock_ = 0;              // producer: slots cleared up to here

@@ -27,6 +27,7 @@ void AudioSource::SyncClip() {
   if (clip != positionClip_) {
     positionClip_ = clip;
     position_ = 0;
+    mixSession_ = 0;
   }
 }
 
@@ -35,6 +36,7 @@ void AudioSource::Play() {
   bool restart = playing_ || paused_;
   SyncClip();
   if (restart) position_ = 0;
+  mixSession_ = 0;
   playing_ = true;
   paused_ = false;
   pausedMain_ = false;
@@ -59,6 +61,7 @@ void AudioSource::Stop() {
   paused_ = false;
   pausedMain_ = false;
   position_ = 0;
+  mixSession_ = 0;
   oneShots_.clear();
 }
 
@@ -67,7 +70,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     Debug::LogWarning(Str("[AudioSource] PlayOneShot on '", gameObject() ? gameObject()->name : "", "' without a clip"));
     return;
   }
-  oneShots_.push_back(Voice{std::move(oneShot), volumeScale, 0.0});
+  oneShots_.push_back(Voice{std::move(oneShot), volumeScale, 0.0, 0, 0});
 }
 
 float AudioSource::time() const {
@@ -78,6 +81,7 @@ void AudioSource::SetTime(float seconds) {
   SyncClip();
   float len = clip ? clip->length() : 0.0f;
   position_ = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(len));
+  mixSession_ = 0;
 }
 
 int AudioSource::timeSamples() const {

@@ -4,6 +4,7 @@
 // summed by the AudioMixer for a front end that outputs sound.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,9 @@ class AudioSource : public Component {
     std::shared_ptr<AudioClip> clip;
     float volumeScale;
     double position;  // seconds
+    // The mixer's position (see AudioMixer.h); session 0 restarts it from `position`.
+    std::int64_t mixPos = 0;
+    std::uint64_t mixSession = 0;
   };
   // Moves every voice on by `seconds` of clip time; ends what reaches its end.
   void Advance(double seconds);
@@ -70,6 +74,9 @@ class AudioSource : public Component {
   bool pausedMain_ = false;  // the clip (not only one-shots) was playing when paused
   double position_ = 0;                    // seconds into positionClip_
   std::shared_ptr<AudioClip> positionClip_;  // the clip `position_` refers to
+  // The mixer's position in the clip (see AudioMixer.h); session 0 restarts it from position_.
+  std::int64_t mixPos_ = 0;
+  std::uint64_t mixSession_ = 0;
   std::vector<Voice> oneShots_;
 };
 
