@@ -2,7 +2,9 @@
 // sounds and textures, read and decoded on the worker, delivered to the main thread) and
 // appending a record to a stored list of 1,000 records.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -73,10 +75,24 @@ const fs::path& BundleFile() {
 
 }  // namespace
 
+// CPU time of every thread of the process and its page faults, for figures that a busy
+// machine moves less than wall time.
+struct ProcessUsage {
+  double cpuMs = 0;
+  long faults = 0;
+  static ProcessUsage Now() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
+  }
+};
+
 static void BM_OpenBundle32MiB(benchmark::State& state) {
   const fs::path& path = BundleFile();
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   Engine eng(QuietOptions());
+  const ProcessUsage before = ProcessUsage::Now();
   for (auto _ : state) {
     auto req = AssetBundle::LoadFromFileAsync(path.string());
     while (!req->IsDone()) {
@@ -90,8 +106,13 @@ static void BM_OpenBundle32MiB(benchmark::State& state) {
     benchmark::DoNotOptimize(req->assetBundle()->entries().size());
     req->assetBundle()->Unload(true);
   }
+  const ProcessUsage after = ProcessUsage::Now();
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
+  // All threads' CPU time and page faults per open.
+  state.counters["cpu_ms"] = (after.cpuMs - before.cpuMs) / n;
+  state.counters["faults"] = static_cast<double>(after.faults - before.faults) / n;
 }
 BENCHMARK(BM_OpenBundle32MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -156,7 +157,7 @@ struct EntryBytes {
 // Finds an entry and checks what its directory record claims: present, readable, not
 // encrypted, within `cap` bytes.
 bool LocateEntry(zip_t* za, const std::string& file, std::size_t cap, zip_uint64_t& index, std::size_t& size,
-                 std::string& error) {
+                 std::string& error, zip_stat_t* statOut = nullptr) {
   const zip_int64_t idx = zip_name_locate(za, file.c_str(), 0);
   if (idx < 0) {
     error = "the archive has no entry '" + file + "'" + MisplacedEntryHint(za, file);
@@ -179,6 +180,7 @@ bool LocateEntry(zip_t* za, const std::string& file, std::size_t cap, zip_uint64
   }
   index = static_cast<zip_uint64_t>(idx);
   size = static_cast<std::size_t>(st.size);
+  if (statOut != nullptr) *statOut = st;
   return true;
 }
 
@@ -260,12 +262,83 @@ std::size_t DecodedBytes(const AssetBundle::Asset& asset) {
 
 // One listed asset on its way from the archive: where it is, then what reading and decoding
 // it gave.
+// Stored (uncompressed) entries, nearly all of a bundle's bytes, are decoded where they lie in
+// the archive instead of being copied out first, which would cost a fresh buffer as large as
+// the entry. libzip does not say where an entry's data begins, so the central directory is
+// walked here for the local headers' offsets. Anything unusual about an archive or an entry
+// (Zip64, a name that differs between the directory and the local header, data running past
+// the end) leaves that entry to libzip's reading, whose faults are what gets reported.
+struct DirectoryRecord {
+  std::string name;
+  std::uint64_t localHeader = 0;
+};
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The central directory's records in order (libzip's indices), or none.
+std::vector<DirectoryRecord> ReadDirectory(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kEndRecord = 22;
+  if (size < kEndRecord) return {};
+  // The end record, after which only its comment may follow.
+  const std::size_t lowest = size > kEndRecord + 0xFFFF ? size - kEndRecord - 0xFFFF : 0;
+  std::size_t end = size - kEndRecord;
+  while (true) {
+    if (Le32(data + end) == 0x06054b50u && end + kEndRecord + Le16(data + end + 20) == size) break;
+    if (end == lowest) return {};
+    --end;
+  }
+  const std::uint16_t count = Le16(data + end + 10);
+  const std::uint32_t dirSize = Le32(data + end + 12);
+  const std::uint32_t dirOffset = Le32(data + end + 16);
+  if (Le16(data + end + 4) != 0 || Le16(data + end + 6) != 0 || Le16(data + end + 8) != count ||
+      count == 0xFFFF || dirSize == 0xFFFFFFFFu || dirOffset == 0xFFFFFFFFu ||
+      static_cast<std::uint64_t>(dirOffset) + dirSize > end)
+    return {};
+  std::vector<DirectoryRecord> records;
+  records.reserve(count);
+  std::size_t at = dirOffset;
+  const std::size_t dirEnd = static_cast<std::size_t>(dirOffset) + dirSize;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    if (at + 46 > dirEnd || Le32(data + at) != 0x02014b50u) return {};
+    const std::size_t nameLen = Le16(data + at + 28);
+    const std::size_t extraLen = Le16(data + at + 30);
+    const std::size_t commentLen = Le16(data + at + 32);
+    const std::uint32_t localHeader = Le32(data + at + 42);
+    if (at + 46 + nameLen + extraLen + commentLen > dirEnd || localHeader == 0xFFFFFFFFu) return {};
+    records.push_back({std::string(reinterpret_cast<const char*>(data + at + 46), nameLen), localHeader});
+    at += 46 + nameLen + extraLen + commentLen;
+  }
+  return records;
+}
+
+// Where entry `index` (stored, `size` bytes) lies in the archive, or nullptr.
+const std::uint8_t* StoredData(const std::uint8_t* data, std::size_t archiveSize,
+                               const std::vector<DirectoryRecord>& directory, zip_uint64_t index,
+                               const std::string& name, std::size_t size) {
+  if (index >= directory.size() || directory[index].name != name) return nullptr;
+  const std::uint64_t header = directory[index].localHeader;
+  if (header + 30 > archiveSize || Le32(data + header) != 0x04034b50u) return nullptr;
+  const std::size_t nameLen = Le16(data + header + 26);
+  const std::size_t extraLen = Le16(data + header + 28);
+  const std::uint64_t start = header + 30 + nameLen + extraLen;
+  if (start > archiveSize || size > archiveSize - start) return nullptr;
+  if (std::memcmp(data + header + 30, name.data(), std::min(nameLen, name.size())) != 0 || nameLen != name.size())
+    return nullptr;
+  return data + start;
+}
+
 struct Pending {
   const std::string* name = nullptr;
   const std::string* file = nullptr;
   AssetKind kind = AssetKind::Text;
   zip_uint64_t index = 0;
   std::size_t size = 0;
+  const std::uint8_t* stored = nullptr;  // a stored entry's bytes in the archive
+  std::uint32_t crc = 0;                 // the directory's checksum of them
   bool readOnly = false;  // its size passes the total's cap: it is only checked for damage
   bool done = false;      // read and decoded (or failed) by a worker
   std::string error;
@@ -275,17 +348,33 @@ struct Pending {
 // Reads and decodes one asset. False (and `error`) on a damaged entry or data that does not
 // decode.
 bool Load(zip_t* za, Pending& p) {
-  EntryBytes bytes;
-  if (!ReadLocated(za, *p.file, p.index, p.size, bytes, p.error)) return false;
+  EntryBytes read;
+  const std::uint8_t* bytes = p.stored;
+  if (p.stored != nullptr) {
+    // In pieces, as zlib counts a length in 32 bits.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < p.size;) {
+      const std::size_t n = std::min<std::size_t>(p.size - at, std::size_t{1} << 30);
+      crc = crc32(crc, p.stored + at, static_cast<uInt>(n));
+      at += n;
+    }
+    if (crc != p.crc) {
+      p.error = "entry '" + *p.file + "' is damaged or cut short (CRC error)";
+      return false;
+    }
+  } else {
+    if (!ReadLocated(za, *p.file, p.index, p.size, read, p.error)) return false;
+    bytes = read.data.get();
+  }
   if (p.readOnly) return true;
   std::string why;
   switch (p.kind) {
     case AssetKind::Text:
-      p.asset = std::make_shared<TextAsset>(*p.name, std::string(bytes.data.get(), bytes.data.get() + bytes.size));
+      p.asset = std::make_shared<TextAsset>(*p.name, std::string(bytes, bytes + p.size));
       return true;
     case AssetKind::Texture: {
       auto tex = std::make_shared<Texture2D>();
-      if (!tex->LoadImage(bytes.data.get(), bytes.size, &why)) {
+      if (!tex->LoadImage(bytes, p.size, &why)) {
         p.error = "asset '" + *p.name + "' (" + *p.file + ") does not decode: " + why;
         return false;
       }
@@ -294,7 +383,7 @@ bool Load(zip_t* za, Pending& p) {
       return true;
     }
     case AssetKind::Audio: {
-      auto clip = AudioClip::Decode(bytes.data.get(), bytes.size, *p.name, &why);
+      auto clip = AudioClip::Decode(bytes, p.size, *p.name, &why);
       if (!clip) {
         p.error = "asset '" + *p.name + "' (" + *p.file + ") does not decode: " + why;
         return false;
@@ -399,6 +488,7 @@ std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archiv
 
   // First, in manifest order, everything the directory alone can tell: the first fault found
   // here is reported unless an earlier asset turns out damaged once read.
+  const std::vector<DirectoryRecord> directory = ReadDirectory(archive, archiveSize);
   std::vector<Pending> pending;
   pending.reserve(list.size());
   std::string listFault;
@@ -449,9 +539,15 @@ std::shared_ptr<AssetBundle> AssetBundle::ParseMemory(const std::uint8_t* archiv
       fault("asset '" + *name + "' has an unknown kind '" + *kind + "'");
       break;
     }
-    if (!LocateEntry(za.get(), *file, limits.maxEntryBytes, p.index, p.size, why)) {
+    zip_stat_t st;
+    if (!LocateEntry(za.get(), *file, limits.maxEntryBytes, p.index, p.size, why, &st)) {
       fault(why);
       break;
+    }
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_METHOD | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    if ((st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_STORE && st.comp_size == st.size) {
+      p.stored = StoredData(archive, archiveSize, directory, p.index, *file, p.size);
+      p.crc = st.crc;
     }
     // A whole read yields exactly the size claimed, or fails: so the sum is known up front.
     // The asset that passes the cap is still read, as a damaged entry is refused as damaged.
