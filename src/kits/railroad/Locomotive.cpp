@@ -56,11 +56,12 @@ void Locomotive::StepMotion(float dt) {
       d = std::min(minD, f->distance);
       speed = 0.0f;
     }
-    f->SetDistance(d);
+    f->distance = d;
+    PlaceTrain(true);
   } else {
     transform()->Translate(transform()->forward() * step);
+    CalculateWagonPositions();
   }
-  CalculateWagonPositions();
 }
 
 void Locomotive::FixedUpdate() { StepMotion(Time::FixedDeltaTime()); }
@@ -102,20 +103,47 @@ float Locomotive::trainRearOffset() const {
   return rear;
 }
 
-void Locomotive::CalculateWagonPositions() {
+void Locomotive::CalculateWagonPositions() { PlaceTrain(false); }
+
+void Locomotive::PlaceTrain(bool withLocomotive) {
   PruneWagons();
   SplineFollower* f = splineFollower();
+  if (!f->onRoute()) {
+    Transform* t = transform();
+    for (auto& ref : connectedWagons) {
+      Wagon* w = ref.get();
+      w->follower()->vehicleLength = w->length;
+      w->transform()->SetPositionAndRotation(t->position() - t->forward() * w->offset, t->rotation());
+    }
+    return;
+  }
+  constexpr int kPer = SplineFollower::kPlacePoints;
+  const size_t vehicles = connectedWagons.size() + (withLocomotive ? 1 : 0);
+  placeAt_.resize(vehicles * kPer);
+  placePoints_.resize(vehicles * kPer);
+  float* at = placeAt_.data();
+  if (withLocomotive) {
+    f->PlacePoints(f->distance, at);
+    at += kPer;
+  }
   for (auto& ref : connectedWagons) {
     Wagon* w = ref.get();
     SplineFollower* wf = w->follower();
     wf->vehicleLength = w->length;
-    if (f->onRoute()) {
-      wf->route = f->route;
-      wf->SetDistance(f->distance - w->offset);
-    } else {
-      Transform* t = transform();
-      w->transform()->SetPositionAndRotation(t->position() - t->forward() * w->offset, t->rotation());
-    }
+    wf->route = f->route;
+    wf->distance = f->distance - w->offset;
+    wf->PlacePoints(wf->distance, at);
+    at += kPer;
+  }
+  f->route->GetPoints(placeAt_.data(), placePoints_.data(), static_cast<int>(placeAt_.size()));
+  const engine::Vector3* p = placePoints_.data();
+  if (withLocomotive) {
+    f->PlaceFrom(p);
+    p += kPer;
+  }
+  for (auto& ref : connectedWagons) {
+    ref->follower()->PlaceFrom(p);
+    p += kPer;
   }
 }
 

@@ -31,6 +31,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -92,7 +93,13 @@ class Locomotive : public engine::Component {
 
  private:
   void PruneWagons();
+  // Places the wagons (and the locomotive itself with `withLocomotive`) at their distances,
+  // looking every vehicle's points up on the route in one pass.
+  void PlaceTrain(bool withLocomotive);
   engine::Ref<SplineFollower> follower_;
+  // Kept for their capacity: a running train places itself every step.
+  std::vector<float> placeAt_;
+  std::vector<engine::Vector3> placePoints_;
 };
 
 }  // namespace railroad

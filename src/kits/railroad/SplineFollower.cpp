@@ -13,12 +13,24 @@ void SplineFollower::SetDistance(float d) {
   Place();
 }
 
+void SplineFollower::PlacePoints(float d, float* at) const {
+  float half = vehicleLength * 0.35f;
+  at[0] = d + half;
+  at[1] = d - half;
+  at[2] = d;
+}
+
 void SplineFollower::Place() {
   if (!route) return;
-  float half = vehicleLength * 0.35f;
-  const float at[3] = {distance + half, distance - half, distance};
-  Vector3 p[3];
-  route->GetPoints(at, p, 3);
+  float at[kPlacePoints];
+  PlacePoints(distance, at);
+  Vector3 p[kPlacePoints];
+  route->GetPoints(at, p, kPlacePoints);
+  PlaceFrom(p);
+}
+
+void SplineFollower::PlaceFrom(const Vector3* p) {
+  if (!route) return;
   Vector3 front = p[0], rear = p[1], centre = p[2];
   Vector3 dir = front - rear;
   if (dir.sqrMagnitude() < 1e-10f) dir = route->GetTangent(distance);

@@ -22,6 +22,12 @@ class SplineFollower : public engine::Component {
   // Puts the object's transform on the route at `distance`, facing the direction of travel
   // (towards growing distance). Does nothing off a route.
   void Place();
+  // The route distances Place reads for a vehicle at `d`: front pivot, rear pivot, centre.
+  static constexpr int kPlacePoints = 3;
+  void PlacePoints(float d, float* at) const;
+  // Place with the route's points at PlacePoints(distance) already looked up (a train looks up
+  // all its vehicles' points in one pass).
+  void PlaceFrom(const engine::Vector3* points);
   // Picks the route and distance up again after they were changed from outside (a route
   // applied, a train moved for a restart): snaps the vehicle back onto the rails and, on a
   // locomotive, brings its coupled wagons along. The speed is left as it is.

@@ -82,15 +82,22 @@ float TrackGap(const Locomotive& loco, size_t i) {
   return ahead - loco.connectedWagons[i]->follower()->distance;
 }
 
-TEST_F(Placement, WagonsKeepSpacingThroughACurveAndAcrossAJoint) {
+class CurvedPlacement : public RailTest {
+ protected:
   // Straight, then a 90 degree curve of radius 150 in a second spline, then straight again.
-  std::vector<Vector3> curve;
-  for (int i = 0; i <= 6; ++i) {
-    float a = Mathf::PI / 2 * i / 6;
-    curve.push_back({150 - 150 * std::cos(a), 0, 300 + 150 * std::sin(a)});
+  Route* CurvedRoute() {
+    std::vector<Vector3> curve;
+    for (int i = 0; i <= 6; ++i) {
+      float a = Mathf::PI / 2 * i / 6;
+      curve.push_back({150 - 150 * std::cos(a), 0, 300 + 150 * std::sin(a)});
+    }
+    return MakeRoute({MakeSpline({{0, 0, 0}, {0, 0, 150}, {0, 0, 300}}), MakeSpline(curve),
+                      MakeSpline({{150, 0, 450}, {400, 0, 450}, {900, 0, 450}})});
   }
-  auto* route = MakeRoute({MakeSpline({{0, 0, 0}, {0, 0, 150}, {0, 0, 300}}), MakeSpline(curve),
-                           MakeSpline({{150, 0, 450}, {400, 0, 450}, {900, 0, 450}})});
+};
+
+TEST_F(CurvedPlacement, WagonsKeepSpacingThroughACurveAndAcrossAJoint) {
+  auto* route = CurvedRoute();
   auto* loco = MakeLoco(18);
   loco->AddWagons(MakeWagons(6, 22, 1.5f));
   auto* mgr = MakeManager({route});
@@ -118,6 +125,51 @@ TEST_F(Placement, WagonsKeepSpacingThroughACurveAndAcrossAJoint) {
   EXPECT_GT(loco->transform()->position().x, 200);
   // A straight-line gap in the curve is shorter than along the track, but only a little.
   EXPECT_GT(route->length(), 900);
+}
+
+// The train places all its vehicles in one pass; each must stand exactly where its own
+// follower puts it, through curves and joints, forward and in reverse, with vehicles of
+// different lengths and after a wagon in the middle has gone.
+TEST_F(CurvedPlacement, EveryVehicleStandsWhereItsOwnFollowerPutsIt) {
+  auto* route = CurvedRoute();
+  auto* loco = MakeLoco(18);
+  auto wagons = MakeWagons(5, 22, 1.5f);
+  for (size_t i = 0; i < wagons.size(); ++i) wagons[i]->GetComponent<Wagon>()->length = 12.0f + 4.0f * i;
+  loco->AddWagons(wagons);
+  auto* mgr = MakeManager({route});
+  mgr->positionAlongRails = 0.0f;
+  mgr->ApplyRoute(loco, 0, true);
+  loco->splineFollower()->SetDistance(330);  // in the curve, the rake across the joint behind
+  loco->CalculateWagonPositions();
+  loco->inertiaDecelerationRate = 0;
+
+  auto expectInPlace = [&](const char* phase, int frame) {
+    std::vector<SplineFollower*> vehicles{loco->splineFollower()};
+    for (auto& w : loco->connectedWagons) vehicles.push_back(w->follower());
+    for (size_t v = 0; v < vehicles.size(); ++v) {
+      Transform* t = vehicles[v]->transform();
+      const Vector3 pos = t->position();
+      const Quaternion rot = t->rotation();
+      vehicles[v]->Place();
+      ASSERT_EQ(pos, t->position()) << phase << " frame " << frame << " vehicle " << v;
+      ASSERT_EQ(rot, t->rotation()) << phase << " frame " << frame << " vehicle " << v;
+    }
+  };
+  struct Leg {
+    const char* name;
+    float speed;
+    int frames;
+  };
+  for (const Leg& leg : {Leg{"forward", 72, 40}, Leg{"reverse", -54, 30}}) {
+    loco->speed = leg.speed;
+    for (int frame = 0; frame < leg.frames; ++frame) {
+      Step();
+      expectInPlace(leg.name, frame);
+      if (frame == 10 && loco->connectedWagonCount() == 5) engine::Destroy(wagons[2]);
+    }
+  }
+  EXPECT_EQ(loco->connectedWagonCount(), 4);
+  EXPECT_GT(loco->transform()->position().x, 1);  // still in the curve
 }
 
 }  // namespace

@@ -11,6 +11,13 @@
 
 using namespace engine;
 
+namespace {
+// Made once: every coach sets one of them every frame, and a literal would build (and, for the
+// longer name, allocate) a string each time.
+const std::string kEnableVibration = "EnableVibration";
+const std::string kDisableVibration = "DisableVibration";
+}  // namespace
+
 std::array<CoachAudioController::Clip*, CoachAudioController::kBandCount> CoachAudioController::BandClips() {
   return {&zeroToTen,       &tenToTwenty,     &twentyToThirty,    &thirtyToFourty,       &fourtyToFifty,
           &fiftyToSixty,    &sixtyToSeventy,  &seventyToEighty,   &eightyToNinety,       &ninetyToHundred,
@@ -54,7 +61,7 @@ CoachAudioController::Clip CoachAudioController::GetAudioClipForSpeed(float spee
   if (speed <= 0) {
     if (!IsCoach) return zeroToTen;
     StopAudio(coachAudioSource.get());
-    VibrateCoach(0, "DisableVibration");
+    VibrateCoach(0, kDisableVibration);
     return nullptr;
   }
   // Upper bounds are inclusive: 10 is the first band, 10.01 the second; above 140 the last.
@@ -85,11 +92,11 @@ void CoachAudioController::StopAudio(AudioSource* source) {
 
 void CoachAudioController::VibrateCoach(float baseSpeed, const std::string& trigger) {
   if (stopVibration || !coachVibration) return;
-  if (trigger != "DisableVibration") coachVibration->speed = Random::Range(0.85f, 1.15f) * baseSpeed;
+  if (trigger != kDisableVibration) coachVibration->speed = Random::Range(0.85f, 1.15f) * baseSpeed;
   coachVibration->SetTrigger(trigger);
 }
 
 CoachAudioController::Clip CoachAudioController::SetVibrationAndGetClip(float baseSpeed, Clip clip) {
-  VibrateCoach(baseSpeed, "EnableVibration");
+  VibrateCoach(baseSpeed, kEnableVibration);
   return clip;
 }

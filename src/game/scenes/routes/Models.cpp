@@ -567,8 +567,11 @@ class WheelSpin : public Component {
     else if (wagon_ && wagon_->locomotive) kmh = wagon_->locomotive->speed;
     if (kmh == 0) return;
     angle_ = std::fmod(angle_ + kmh / 3.6f * Time::DeltaTime() / radius * Mathf::Rad2Deg, 360.0f);
+    // Every wheelset of a vehicle turns through the same angle about its axle: one rotation
+    // for all of them (the Euler angles (angle, 0, 0) in one step).
+    const Quaternion turn = Quaternion::AngleAxis(angle_, Vector3::right());
     for (auto& w : wheels)
-      if (w) w->SetLocalEulerAngles({angle_, 0, 0});
+      if (w) w->SetLocalRotation(turn);
   }
 
  private:
