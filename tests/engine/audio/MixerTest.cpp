@@ -311,7 +311,7 @@ TEST_F(MixerTest, TheQueueHoldsWhatItsCapSaysHoweverShortTheFrames) {
 }
 
 TEST_F(MixerTest, NobodyPullingForLongKeepsTheNewestSoundInOrder) {
-  // Far more ticks than the hand-over holds: what is left to hear is still one unbroken run of
+  // Far more ticks than the hand-over starts with: what is left to hear is still one unbroken run of
   // the clip that ends at the newest tick.
   const std::vector<float> ramp = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f};
   AudioMixer& mixer = AudioMixer::Get();
