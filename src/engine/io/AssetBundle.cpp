@@ -260,8 +260,6 @@ std::size_t DecodedBytes(const AssetBundle::Asset& asset) {
   return 0;
 }
 
-// One listed asset on its way from the archive: where it is, then what reading and decoding
-// it gave.
 // Stored (uncompressed) entries, nearly all of a bundle's bytes, are decoded where they lie in
 // the archive instead of being copied out first, which would cost a fresh buffer as large as
 // the entry. libzip does not say where an entry's data begins, so the central directory is
@@ -331,6 +329,8 @@ const std::uint8_t* StoredData(const std::uint8_t* data, std::size_t archiveSize
   return data + start;
 }
 
+// One listed asset on its way from the archive: where it is, then what reading and decoding
+// it gave.
 struct Pending {
   const std::string* name = nullptr;
   const std::string* file = nullptr;
