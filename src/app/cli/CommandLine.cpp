@@ -351,6 +351,12 @@ bool SetUpEngine(engine::Engine& eng, const CommandLine& cl, const engine::Serve
   return true;
 }
 
+bool InBuildList(const std::string& scene) {
+  for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+    if (engine::SceneManager::GetSceneNameByBuildIndex(i) == scene) return true;
+  return false;
+}
+
 // The boot scene, or with --route the route scene with the train and weather asked for. False,
 // said on stderr, when the drive is refused before it starts; a route that is refused while it
 // builds sets `refused` and ends the run.
@@ -368,16 +374,23 @@ bool LaunchFirstScene(engine::Engine& eng, const CommandLine& cl, std::string& r
     std::cerr << "trainsim: weather '" << cl.weather << "' could not be loaded (see the log)\n";
     return false;
   }
-  std::shared_ptr<engine::AsyncOperation> routeLoad = engine::SceneManager::LoadScene(cl.route);
-  if (routeLoad->failed) {
+  if (!InBuildList(cl.route)) {
     std::cerr << "trainsim: no route scene named '" << cl.route << "'\n";
     return false;
   }
+  std::shared_ptr<engine::AsyncOperation> routeLoad = LaunchRoute(eng, cl.route);
+  if (routeLoad->failed) {
+    std::cerr << "trainsim: route scene '" << cl.route << "' could not be loaded\n";
+    return false;
+  }
   // Checked once the scene is built, whatever the run's mode; a drive without its route or
-  // its train ends there.
-  eng.AddHook(engine::FramePhase::FrameEnd, [&eng, &refused, routeLoad, route = cl.route, checked = false]() mutable {
-    if (checked || !routeLoad->isDone) return;
-    checked = true;
+  // its train ends there. The engine calls a copy of a hook, so the hook takes itself away
+  // rather than keep a flag: checked again after the drive has left for the menus, the route
+  // would read as refused.
+  auto hook = std::make_shared<engine::Engine::HookId>(-1);
+  *hook = eng.AddHook(engine::FramePhase::FrameEnd, [&eng, &refused, routeLoad, route = cl.route, hook] {
+    if (!routeLoad->isDone) return;
+    eng.RemoveHook(*hook);
     if (routeLoad->cancelled) return;
     refused = RouteBuildProblem(route);
     if (!refused.empty()) eng.RequestQuit();

@@ -7,10 +7,12 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/core/economy/XpManager.h"
 #include "game/driving/controls/HUDUIManager.h"
 #include "game/driving/controls/TrainUiController.h"
@@ -19,6 +21,8 @@
 #include "game/driving/custommode/customModeModules.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
+#include "game/scenes/boot/GameScenes.h"
+#include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/RouteManager.h"
 
@@ -110,6 +114,38 @@ void ChooseCustomMode(bool customMode, const std::string& livery) {
 void ChooseMission(std::optional<int> mission) {
   TrainSelector::Mission = mission.has_value();
   TrainSelector::MissionsIndex = mission.value_or(0);
+}
+
+void StartAppServices(engine::Engine& eng) {
+  engine::SceneManager::AddToBuild(kAppServicesScene, [] { game::BuildAppServices(); });
+  engine::SceneManager::LoadScene(kAppServicesScene);
+  // Their Start reads the store's lists and the saved wallet; a frame of no length runs it
+  // without moving the clock a script or the drive lines count from.
+  eng.Step(0);
+  if (AudioManager* audio = AudioManager::instance.get()) audio->StopBackgroundMusic();
+}
+
+void TakeAppliedSounds() {
+  GameStoreManager* store = GameStoreManager::Instance.get();
+  if (!store) return;
+  store->GetActiveHorn(TrainSelector::locomotiveType, [](std::optional<HornSfxModel> horn) {
+    if (!horn) return;
+    engine::Debug::Log(engine::Str("[App] The store's horn \"", horn->bundleName, "\" is applied for ",
+                                   ToString(horn->locomotiveType), ": the ride takes it"));
+    TrainSelector::hornSfxModel = std::make_shared<HornSfxModel>(*horn);
+  });
+  store->GetActiveTrackSound(TrainSelector::coachType, [](std::optional<CoachSfxModel> sound) {
+    if (!sound) return;
+    engine::Debug::Log(engine::Str("[App] The store's track sound \"", sound->bundleName, "\" is applied for ",
+                                   ToString(sound->CoachType), ": the ride takes it"));
+    TrainSelector::coachSfxModel = std::make_shared<CoachSfxModel>(*sound);
+  });
+}
+
+std::shared_ptr<engine::AsyncOperation> LaunchRoute(engine::Engine& eng, const std::string& route) {
+  StartAppServices(eng);
+  TakeAppliedSounds();
+  return engine::SceneManager::LoadScene(route);
 }
 
 namespace {

@@ -2,11 +2,17 @@
 // a headless drive prints.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "game/driving/train/TrainTypes.h"
+
+namespace engine {
+class AsyncOperation;
+class Engine;
+}  // namespace engine
 
 namespace app {
 
@@ -33,6 +39,26 @@ void ChooseCustomMode(bool customMode, const std::string& livery);
 // Whether the route scene starts a mission, and which (the mission menu's numbering: 0
 // shunting, 1 decoupling), as the mission menu's start would mark it in the hand-off record.
 void ChooseMission(std::optional<int> mission);
+
+// The build-list name of the scene that holds a direct drive's app-wide services.
+inline constexpr const char* kAppServicesScene = "AppServices";
+
+// For a drive started straight on its route, with no frame running: the boot scene's app-wide
+// services (wallet, menu audio, store manager, catalogues, connectivity watcher, ad manager...)
+// without its loader, so no consent form, no menu and no ad network start. They are built in a
+// scene of their own and started in a frame that takes no time, so the route scene loaded next
+// finds them as a ride from the menus does, and the run's clock still starts at 0. The menu
+// music they start is stopped again, as the menus stop it before a ride.
+void StartAppServices(engine::Engine& eng);
+
+// The hand-off record's sounds, as a ride's preparation picks them: the horn the store applied
+// for the locomotive type and the track sound applied for the coach type. Where none is
+// applied the record is left alone, and the route scene takes the base pack.
+void TakeAppliedSounds();
+
+// A drive from the command line, with no frame running: the app-wide services, the applied
+// sounds, then the route scene `route` (which must be in the build list), loaded at once.
+std::shared_ptr<engine::AsyncOperation> LaunchRoute(engine::Engine& eng, const std::string& route);
 
 // Once the route scene is active: empty when it holds its route and the train the hand-off
 // record asks for (locomotive, coaches, end-of-train vehicles at both ends), else what is

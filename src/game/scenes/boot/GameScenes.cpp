@@ -52,21 +52,24 @@ void BuildBootLoader() {
 
 }  // namespace
 
+void BuildAppServices() {
+  BuildAudioManager();
+  BuildCoinSystem();
+  BuildFirebaseInit();
+  BuildAdsManager();
+  BuildAppOpenAds();
+  BuildRemoteAdConfig();
+  BuildPromotionBanner();
+  BuildGameStoreManager();
+  BuildSelectionCatalogues();
+  BuildInternetManager();
+}
+
 void RegisterGameScenes() {
   engine::SceneManager::ClearBuildList();
   engine::SceneManager::AddToBuild("Boot", [] {
-    // App-wide services first: each makes itself the single instance and survives scene loads;
-    // the copies a later visit to this scene makes destroy themselves.
-    BuildAudioManager();
-    BuildCoinSystem();
-    BuildFirebaseInit();
-    BuildAdsManager();
-    BuildAppOpenAds();
-    BuildRemoteAdConfig();
-    BuildPromotionBanner();
-    BuildGameStoreManager();
-    BuildSelectionCatalogues();
-    BuildInternetManager();
+    // App-wide services first; the copies a later visit to this scene makes destroy themselves.
+    BuildAppServices();
     BuildBootLoader();
     BuildEventSystem();
   });
