@@ -4,12 +4,15 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 
 namespace app {
@@ -267,7 +270,38 @@ std::string LastWarning(const engine::LogCapture& capture, const std::string& fa
   return fallback;
 }
 
+// The scroll view whose viewport clips `t` away, if any: the object itself is its viewport
+// when it names none, else the viewport it names (as the front ends clip its content).
+engine::ScrollRect* ClippingScrollView(engine::Transform* t) {
+  if (auto* s = t->gameObject()->GetComponent<engine::ScrollRect>(); s && (!s->viewport || s->viewport.get() == t))
+    return s;
+  if (engine::Transform* parent = t->parent())
+    if (auto* s = parent->gameObject()->GetComponent<engine::ScrollRect>(); s && s->viewport.get() == t) return s;
+  return nullptr;
+}
+
+// A control that a scroll view has moved out of its viewport is not drawn there, so a player
+// cannot touch it, though it may still be on screen and uncovered: the press is refused like
+// any press on an object out of sight. Empty when `point`, where the press lands, is inside
+// every viewport.
+std::string ScrolledOutOfView(const std::string& path, std::optional<engine::Vector2> point) {
+  engine::GameObject* go = engine::GameObject::Find(path);
+  if (!go || !point) return "";
+  for (engine::Transform* t = go->transform(); t; t = t->parent()) {
+    auto* view = dynamic_cast<engine::RectTransform*>(t);
+    engine::ScrollRect* scroll = view ? ClippingScrollView(t) : nullptr;
+    if (scroll && !view->screenRect().Contains(*point))
+      return "\"" + path + "\" is off screen: scrolled out of the view of \"" +
+             scroll->transform()->path() + "\"";
+  }
+  return "";
+}
+
 void PressButton(const std::string& path, std::string* reason) {
+  if (std::string hidden = ScrolledOutOfView(path, engine::EventSystem::ScreenPointOf(path)); !hidden.empty()) {
+    *reason = hidden;
+    return;
+  }
   engine::LogCapture capture;
   if (!engine::EventSystem::Press(path)) *reason = LastWarning(capture, "the press did not reach " + path);
 }
@@ -288,6 +322,10 @@ void SetSlider(const std::string& path, float value, std::string* reason) {
   if (slider->direction == Dir::RightToLeft || slider->direction == Dir::TopToBottom) t = 1 - t;
   bool horizontal = slider->direction == Dir::LeftToRight || slider->direction == Dir::RightToLeft;
   auto point = engine::EventSystem::ScreenPointOf(path, horizontal ? engine::Vector2{t, 0.5f} : engine::Vector2{0.5f, t});
+  if (std::string hidden = ScrolledOutOfView(path, point); !hidden.empty()) {
+    *reason = hidden;
+    return;
+  }
   engine::LogCapture capture;
   if (!point || !engine::EventSystem::PressDown(path, kScriptSliderPointer)) {
     *reason = LastWarning(capture, "the press did not reach " + path);

@@ -20,6 +20,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 
 using namespace app;
@@ -303,6 +304,52 @@ TEST_F(ScriptUi, SliderValueOutOfRangeIsClampedAndReported) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("outside 0..150"), std::string::npos) << failures[0];
   EXPECT_FLOAT_EQ(slider->value(), 150.0f);
+}
+
+// A list in a scroll view 400 px high: a card its content has carried below the view is not
+// drawn, though it is on screen and nothing covers it, so a player could not press it. After
+// the script drags the list up, the same card is in view and takes the press.
+TEST_F(ScriptUi, ControlsScrolledOutOfTheirViewTakeNoPressUntilScrolledBack) {
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* view = Place("View", engine::GameObject::Find("Canvas"), {0, 0}, {800, 400});
+  view->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  auto* content = Place("Content", view, {0, 0}, {0, 1200});
+  auto* contentRect = static_cast<engine::RectTransform*>(content->transform());
+  contentRect->SetAnchors({0, 1}, {1, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetAnchoredPosition({0, 0});
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->content = contentRect;
+  scroll->horizontal = false;
+  // The view spans y 340..740 on screen; the card's centre starts at y 240.
+  auto* card = Place("Far", content, {0, 100}, {300, 100});
+  card->AddComponent<engine::Image>();
+  int cardClicks = 0;
+  card->AddComponent<engine::Button>()->onClick.AddListener([&] { ++cardClicks; });
+  auto* knob = Place("Volume", content, {0, 0}, {300, 40});
+  knob->AddComponent<engine::Image>();
+  auto* volume = knob->AddComponent<engine::Slider>();
+
+  auto failures = Run("0 press Canvas/View/Content/Far\n0 slider Canvas/View/Content/Volume 0.5\n");
+  ASSERT_EQ(failures.size(), 2u);
+  for (const auto& f : failures)
+    EXPECT_NE(f.find("is off screen: scrolled out of the view of \"Canvas/View\""), std::string::npos) << f;
+  EXPECT_EQ(cardClicks, 0);
+  EXPECT_FLOAT_EQ(volume->value(), 0.0f);
+
+  auto s = ParseScript(
+      "0   pointer 960 500 down\n"
+      "0.1 pointer 960 900 move\n"
+      "0.2 pointer 960 900 up\n"
+      "0.3 press Canvas/View/Content/Far\n"
+      "0.3 slider Canvas/View/Content/Volume 0.5\n",
+      "scroll.txt", nullptr);
+  ASSERT_TRUE(s);
+  ScriptRunner runner(std::move(*s));
+  RunFor(0.4);
+  for (const auto& f : runner.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(cardClicks, 1);
+  EXPECT_FLOAT_EQ(volume->value(), 0.5f);
 }
 
 // Damaged scripts, made by seeded random edits of a good one, are refused with an error per bad
