@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -45,11 +46,15 @@ std::optional<std::string> ReadConfigText(const std::filesystem::path& file, std
   if (!S_ISREG(st.st_mode)) return fail("not a regular file (a device or a pipe is never read as settings)");
   auto tooLarge = [&] { return fail("larger than " + std::to_string(cap) + " bytes; a settings file is far smaller"); };
   if (static_cast<unsigned long long>(st.st_size) > cap) return tooLarge();
-  // The size can change under us: read at most one byte past the cap to notice growth.
+  // The size can change under us: read at most one byte past the cap to notice growth. The
+  // buffer starts at the size stat saw (a settings file is small; a cap-sized buffer would be
+  // zero-filled for every read) and grows only for a file that grew.
+  const std::size_t limit = cap + 1;
   std::string text;
-  text.resize(cap + 1);
+  text.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, limit));
   std::size_t used = 0;
-  while (used < text.size()) {
+  while (used < limit) {
+    if (used == text.size()) text.resize(std::min(limit, text.size() * 2));
     ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
