@@ -7,8 +7,10 @@ trainsim_module(NAME engine_core DIR src/engine/core
 # Images decode through libpng and libjpeg-turbo (stb_image_write only encodes).
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# Bundles check their stored entries' checksums with zlib's crc32 themselves.
+find_package(ZLIB REQUIRED)
 trainsim_module(NAME engine_io DIR src/engine/io
-  DEPS engine_core PkgConfig::LIBZIP PkgConfig::SNDFILE PNG::PNG JPEG::JPEG)
+  DEPS engine_core PkgConfig::LIBZIP PkgConfig::SNDFILE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
 target_include_directories(engine_io PUBLIC ${STB_INCLUDE_DIR})
 # Debian's cpp-httplib is a compiled library whose headers need its own defines (TLS, zlib).
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
