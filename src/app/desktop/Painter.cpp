@@ -33,9 +33,42 @@ void Painter::BeginFrame() {
   }
 }
 
+void Painter::Adopt(SDL_Texture* texture, SDL_Surface* pixels) {
+  if (!target_ || !texture || !pixels) return;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return;
+  Cached& c = adopted_[texture];
+  c.texture = texture;
+  c.width = rgba->w;
+  c.height = rgba->h;
+  c.uploaded.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(&c.uploaded[static_cast<std::size_t>(y) * rgba->w * 4],
+                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  bySdl_[texture] = &c;
+}
+
+void Painter::Forget(SDL_Texture* texture) {
+  if (adopted_.erase(texture)) bySdl_.erase(texture);
+}
+
 SDL_Color Painter::ToSdl(engine::Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+bool Painter::TakeTarget(RasterTarget& t) {
+  if (!target_) return false;
+  SDL_RenderFlush(renderer_);
+  t.pixels = static_cast<std::uint8_t*>(target_->pixels);
+  t.pitch = target_->pitch;
+  t.width = std::min(width_, target_->w);
+  t.height = std::min(height_, target_->h);
+  t.clip = clipped_ ? clip_ : SDL_Rect{0, 0, t.width, t.height};
+  return true;
 }
 
 void Painter::Clear(engine::Color c) {
@@ -67,13 +100,8 @@ void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<
   // own queue is run first, so everything lands in the order it was asked for.
   if (target_ && (!texture || source)) {
     if (!Drawable(verts, indices, texture != nullptr)) return;
-    SDL_RenderFlush(renderer_);
     RasterTarget t;
-    t.pixels = static_cast<std::uint8_t*>(target_->pixels);
-    t.pitch = target_->pitch;
-    t.width = std::min(width_, target_->w);
-    t.height = std::min(height_, target_->h);
-    t.clip = clipped_ ? clip_ : SDL_Rect{0, 0, t.width, t.height};
+    TakeTarget(t);
     RasterTexture tex;
     if (source) {
       tex.pixels = source->uploaded.data();

@@ -21,6 +21,8 @@ class Texture2D;
 
 namespace desktop {
 
+struct RasterTarget;
+
 class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer);
@@ -50,6 +52,11 @@ class Painter {
   // Limits drawing to a rectangle (null: the whole output).
   void SetClip(const SDL_Rect* rect);
 
+  // A texture made elsewhere (the text drawer's labels) from `pixels`: with a software target
+  // the painter keeps a copy, so it can draw the texture itself. Forget it before destroying it.
+  void Adopt(SDL_Texture* texture, SDL_Surface* pixels);
+  void Forget(SDL_Texture* texture);
+
   // The SDL texture showing `texture`, uploaded on first use and again when its pixels change.
   SDL_Texture* TextureFor(const std::shared_ptr<engine::Texture2D>& texture);
 
@@ -78,6 +85,8 @@ class Painter {
   // Whether SDL would draw this call at all (it refuses the whole call for an index out of
   // range or a texture coordinate outside 0..1).
   static bool Drawable(const std::vector<SDL_Vertex>& verts, const std::vector<int>& indices, bool textured);
+  // The software target, with SDL's queue run so far (null: none).
+  bool TakeTarget(RasterTarget& out);
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_ = nullptr;
@@ -86,6 +95,7 @@ class Painter {
   int width_ = 0, height_ = 0;
   std::unordered_map<const engine::Texture2D*, Cached> textures_;
   std::unordered_map<const SDL_Texture*, const Cached*> bySdl_;
+  std::unordered_map<const SDL_Texture*, Cached> adopted_;
 };
 
 }  // namespace desktop

@@ -61,8 +61,10 @@ engine::Color Tint(const std::array<engine::Color, 4>& c, float u, float v) {
 TextDrawer::TextDrawer(Painter& painter) : painter_(painter) {}
 
 TextDrawer::~TextDrawer() {
-  for (auto& [k, c] : textures_)
+  for (auto& [k, c] : textures_) {
+    painter_.Forget(c.texture);
     if (c.texture) SDL_DestroyTexture(c.texture);
+  }
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfInited_) TTF_Quit();
@@ -252,6 +254,7 @@ TextDrawer::Cached* TextDrawer::PieceTexture(const Piece& p) {
         c.texture = SDL_CreateTextureFromSurface(painter_.renderer(), s);
         c.w = s->w;
         c.h = s->h;
+        painter_.Adopt(c.texture, s);
         SDL_FreeSurface(s);
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
       }
@@ -311,6 +314,7 @@ void TextDrawer::EndFrame() {
   ++frame_;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
+      painter_.Forget(it->second.texture);
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {

@@ -53,6 +53,7 @@ struct Draw {
   bool textured = false;
   bool blend = false;
   const SDL_Rect* clip = nullptr;
+  std::vector<int> indices;  // given: one call with them, as the painter makes it
 };
 
 // What SDL's software renderer draws: one call per triangle, so nothing is taken for a
@@ -69,8 +70,12 @@ std::vector<std::uint8_t> BySdl(const std::vector<Draw>& draws) {
     SDL_BlendMode mode = d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(tex, mode);
     SDL_SetRenderDrawBlendMode(r, mode);
-    for (std::size_t i = 0; i + 2 < d.verts.size(); i += 3)
-      SDL_RenderGeometry(r, d.textured ? tex : nullptr, &d.verts[i], 3, nullptr, 0);
+    if (!d.indices.empty())
+      SDL_RenderGeometry(r, d.textured ? tex : nullptr, d.verts.data(), static_cast<int>(d.verts.size()),
+                         d.indices.data(), static_cast<int>(d.indices.size()));
+    else
+      for (std::size_t i = 0; i + 2 < d.verts.size(); i += 3)
+        SDL_RenderGeometry(r, d.textured ? tex : nullptr, &d.verts[i], 3, nullptr, 0);
   }
   SDL_RenderFlush(r);
   SDL_DestroyTexture(tex);
@@ -85,8 +90,8 @@ std::vector<std::uint8_t> Ours(const std::vector<Draw>& draws) {
   RasterTexture tex{texels.data(), kTexW * 4, kTexW, kTexH};
   for (const Draw& d : draws) {
     RasterTarget t{px.data(), kW * 4, kW, kH, d.clip ? *d.clip : SDL_Rect{0, 0, kW, kH}};
-    RasterTriangles(t, d.verts.data(), static_cast<int>(d.verts.size()), nullptr, 0, d.textured ? &tex : nullptr,
-                    d.blend);
+    RasterTriangles(t, d.verts.data(), static_cast<int>(d.verts.size()), d.indices.empty() ? nullptr : d.indices.data(),
+                    static_cast<int>(d.indices.size()), d.textured ? &tex : nullptr, d.blend);
   }
   return px;
 }
@@ -151,6 +156,26 @@ std::vector<Case> NamedCases() {
                                  V(10, 60, kGreen, 0.5f, 0.5f)},
                                 true,
                                 true}}},
+      {"a label's quad, texels one to one",
+       {{{V(10.4f, 20.7f, {255, 255, 255, 200}, 0, 1), V(10.4f, 15.7f, {255, 255, 255, 200}, 0, 0),
+          V(17.4f, 15.7f, {255, 255, 255, 200}, 1, 0), V(17.4f, 20.7f, {255, 255, 255, 200}, 1, 1)},
+         true,
+         true,
+         nullptr,
+         {0, 1, 2, 2, 3, 0}}}},
+      {"a label's quad, scaled up",
+       {{{V(10, 60, {250, 200, 255, 255}, 0, 1), V(10, 2, {250, 200, 255, 255}, 0, 0),
+          V(90, 2, {250, 200, 255, 255}, 1, 0), V(90, 60, {250, 200, 255, 255}, 1, 1)},
+         true,
+         true,
+         nullptr,
+         {0, 1, 2, 2, 3, 0}}}},
+      {"a plain quad in one call",
+       {{{V(10.5f, 60.2f, kHalf), V(10.5f, 2.7f, kHalf), V(90.9f, 2.7f, kHalf), V(90.9f, 60.2f, kHalf)},
+         false,
+         true,
+         nullptr,
+         {0, 1, 2, 2, 3, 0}}}},
       {"textured, clipped", {{{V(5, 5, kRed, 0, 0), V(90, 8, kRed, 1, 0.3f), V(10, 60, kRed, 0.2f, 1)}, true, false, &kClip}}},
   };
 }
