@@ -58,13 +58,10 @@ std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
   drawer_->Draw();
   SDL_RenderFlush(renderer_);
   // The frame is opaque, whatever blending left in the alpha channel (the fourth byte).
-  std::uint8_t* out = frame_->pixels().data();
-  for (std::size_t i = 0; i < bytes; i += 4) {
-    std::uint32_t v;
-    std::memcpy(&v, out + i, 4);
-    v |= kAlphaMask;
-    std::memcpy(out + i, &v, 4);
-  }
+  using Word [[gnu::may_alias]] = std::uint32_t;
+  auto* out = reinterpret_cast<Word*>(frame_->pixels().data());
+  const std::uint32_t alpha = kAlphaMask;  // a local, which the pixel words cannot alias
+  for (std::size_t i = 0; i < bytes / 4; ++i) out[i] |= alpha;
   return frame_;
 }
 

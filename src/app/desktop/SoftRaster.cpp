@@ -9,6 +9,8 @@ namespace desktop {
 namespace {
 
 using i64 = std::int64_t;
+// A whole pixel of the byte buffer, read and written as one word.
+using Word [[gnu::may_alias]] = std::uint32_t;
 
 // Positions are kept in half pixels, so pixel centres fall on odd whole numbers. Corners
 // beyond 2^24 pixels are pulled in to keep every product below in 64 bits.
@@ -158,15 +160,28 @@ void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3
   if (uniform && (!blend || c[0].a == 255)) {
     const std::uint32_t colour = Pack(c[0].r, c[0].g, c[0].b, c[0].a);
     ForEachSpan(e, [&](i64 y, i64 x, int count, const i64(&)[3]) {
-      std::fill_n(reinterpret_cast<std::uint32_t*>(t.pixels + y * t.pitch) + x, count, colour);
+      std::fill_n(reinterpret_cast<Word*>(t.pixels + y * t.pitch) + x, count, colour);
     });
     return;
   }
   if (uniform) {
     if (c[0].a == 0) return;
-    ForEachSpan(e, [&](i64 y, i64 x, int count, const i64(&)[3]) {
+    // BlendPixel with the colour's share worked out once: each byte becomes part + (byte *
+    // keep >> 8), which the compiler can do for several pixels at a time.
+    const unsigned a = c[0].a, keep = 255 - a;
+    const std::uint8_t part[4] = {static_cast<std::uint8_t>((c[0].r * a) >> 8), static_cast<std::uint8_t>((c[0].g * a) >> 8),
+                                  static_cast<std::uint8_t>((c[0].b * a) >> 8), static_cast<std::uint8_t>((a * 255) >> 8)};
+    ForEachSpan(e, [&t, part, keep](i64 y, i64 x, int count, const i64(&)[3]) {
+      // By value: the pixel bytes written here could otherwise be the captured ones.
+      const std::uint8_t p0 = part[0], p1 = part[1], p2 = part[2], p3 = part[3];
+      const unsigned k = keep;
       std::uint8_t* px = t.pixels + y * t.pitch + x * 4;
-      for (int i = 0; i < count; ++i, px += 4) BlendPixel(px, c[0].r, c[0].g, c[0].b, c[0].a);
+      for (int i = 0; i < count; ++i, px += 4) {
+        px[0] = static_cast<std::uint8_t>(p0 + ((px[0] * k) >> 8));
+        px[1] = static_cast<std::uint8_t>(p1 + ((px[1] * k) >> 8));
+        px[2] = static_cast<std::uint8_t>(p2 + ((px[2] * k) >> 8));
+        px[3] = static_cast<std::uint8_t>(p3 + ((px[3] * k) >> 8));
+      }
     });
     return;
   }
