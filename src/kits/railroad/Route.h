@@ -41,8 +41,9 @@ class Route : public engine::Component {
   // The chain's pieces, measured again when a spline was added, removed, destroyed or changed.
   const std::vector<Piece>& Pieces() const;
   // The piece holding `distance` and the distance within it; null when the route is empty.
-  const Piece* Find(const std::vector<Piece>& pieces, float distance, float& local) const;
-  engine::Vector3 PointOn(const std::vector<Piece>& pieces, float distance) const;
+  // `hint` is the index of the piece found last: a train's look-ups mostly stay in one piece.
+  const Piece* Find(const std::vector<Piece>& pieces, float distance, float& local, size_t& hint) const;
+  engine::Vector3 PointOn(const std::vector<Piece>& pieces, float distance, size_t& hint) const;
 
   mutable std::vector<Piece> pieces_;
   mutable std::vector<const Spline*> chain_;  // splines' targets when measured, empty ones as null

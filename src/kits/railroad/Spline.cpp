@@ -38,8 +38,7 @@ Vector3 Spline::Evaluate(int segment, float u) const {
   return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
 }
 
-void Spline::EnsureBuilt() const {
-  if (hasTable_ && built_ == controlPoints.version()) return;
+void Spline::Build() const {
   hasTable_ = true;
   built_ = controlPoints.version();
   table_.clear();
@@ -75,7 +74,7 @@ void Spline::EnsureBuilt() const {
   }
   buckets_.clear();
   bucketLength_ = 0;
-  int count = static_cast<int>(table_.size()) / 4 + 1;
+  int count = static_cast<int>(table_.size());
   if (!(length_ > 0)) return;
   bucketLength_ = length_ / static_cast<float>(count);
   buckets_.reserve(static_cast<size_t>(count + 1));

@@ -87,14 +87,18 @@ class Spline : public engine::Component {
     engine::Vector3 p0, p1, p2, p3;
     float t1, t2, t3;
   };
-  void EnsureBuilt() const;
+  // Every look-up checks the table first; only a stale one is rebuilt, out of line.
+  void EnsureBuilt() const {
+    if (!hasTable_ || built_ != controlPoints.version()) Build();
+  }
+  void Build() const;
   engine::Vector3 Evaluate(int segment, float t) const;
   void Locate(float distance, int& segment, float& t) const;
 
   mutable std::vector<Sample> table_;
   mutable std::vector<Segment> segments_;
-  // Where the table's samples of each stretch of bucketLength_ metres start, so a look-up
-  // searches a few samples instead of the whole table.
+  // Where the table's samples of each stretch of bucketLength_ metres start (about one sample
+  // a stretch), so a look-up searches a few samples instead of the whole table.
   mutable std::vector<int> buckets_;
   mutable float bucketLength_ = 0;
   mutable std::uint64_t built_ = 0;  // version of the points the table was made for

@@ -172,4 +172,27 @@ TEST_F(CurvedPlacement, EveryVehicleStandsWhereItsOwnFollowerPutsIt) {
   EXPECT_GT(loco->transform()->position().x, 1);  // still in the curve
 }
 
+// A batch of look-ups carries the piece it found from one distance to the next; whatever
+// order the distances come in, each must find what a look-up of its own finds.
+TEST_F(CurvedPlacement, BatchedPointsMatchSingleLookUps) {
+  auto* route = CurvedRoute();
+  const float len = route->length();
+  struct Case {
+    const char* name;
+    std::vector<float> distances;
+  };
+  const Case cases[] = {
+      {"a rake backwards over both joints", {470, 458, 446, 434, 322, 310, 298, 286, 274}},
+      {"forwards", {10, 299.99f, 300, 300.01f, 535, 536}},
+      {"jumping about", {800, 5, 700, 301, 0, len}},
+      {"beyond both ends", {-30, len + 40, -0.5f, len, len + 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Vector3> batch(c.distances.size());
+    route->GetPoints(c.distances.data(), batch.data(), static_cast<int>(batch.size()));
+    for (size_t i = 0; i < batch.size(); ++i)
+      EXPECT_EQ(batch[i], route->GetPoint(c.distances[i])) << c.name << ": " << c.distances[i] << " m";
+  }
+}
+
 }  // namespace
