@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -66,11 +67,23 @@ Engine::~Engine() {
   delete world_;
   world_ = nullptr;
   detail::FlushPrefsOnShutdown(*this);
+  // A service's destructor that asks for one already gone finds none, as it would in the map.
+  byIndex_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   detail::ClearMainThreadQueue();
   if (options_.clock) Clock::SetCurrent(nullptr);
   Debug::CloseLogFile();
   g_current = previous_;
+}
+
+std::size_t Engine::NextServiceIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+void Engine::Remember(std::size_t index, HolderBase* holder) {
+  if (index >= byIndex_.size()) byIndex_.resize(index + 1, nullptr);
+  byIndex_[index] = holder;
 }
 
 Engine& Engine::Current() {

@@ -3,6 +3,7 @@
 // The frame loop's order is stated in src/engine/README.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,12 +78,15 @@ class Engine {
   // every object (in reverse order of creation). T needs a default constructor.
   template <class T>
   T& Service() {
+    std::size_t i = ServiceIndex<T>();
+    if (i < byIndex_.size() && byIndex_[i]) return static_cast<Holder<T>*>(byIndex_[i])->value;
     auto key = std::type_index(typeid(T));
     auto it = services_.find(key);
     if (it == services_.end()) {
       auto holder = std::make_unique<Holder<T>>();
       T* raw = &holder->value;
       serviceOrder_.push_back(key);
+      Remember(i, holder.get());
       services_.emplace(key, std::move(holder));
       return *raw;
     }
@@ -90,6 +94,8 @@ class Engine {
   }
   template <class T>
   T* FindService() {
+    std::size_t i = ServiceIndex<T>();
+    if (i < byIndex_.size() && byIndex_[i]) return &static_cast<Holder<T>*>(byIndex_[i])->value;
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : &static_cast<Holder<T>*>(it->second.get())->value;
   }
@@ -97,6 +103,15 @@ class Engine {
  private:
   struct HolderBase { virtual ~HolderBase() = default; };
   template <class T> struct Holder : HolderBase { T value; };
+  // Services are asked for many times a frame: each type gets a small number once per
+  // process, and the engine keeps its services by that number beside the map.
+  static std::size_t NextServiceIndex();
+  template <class T>
+  static std::size_t ServiceIndex() {
+    static const std::size_t index = NextServiceIndex();
+    return index;
+  }
+  void Remember(std::size_t index, HolderBase* holder);
   void RunHooks(FramePhase phase);
 
   EngineOptions options_;
@@ -107,6 +122,7 @@ class Engine {
   HookId nextHook_ = 0;
   std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> services_;
   std::vector<std::type_index> serviceOrder_;
+  std::vector<HolderBase*> byIndex_;  // by ServiceIndex; null once its service is gone
   Engine* previous_ = nullptr;
   // Owned; a plain pointer so that it stays reachable while the world tears down (an OnDestroy
   // may still create or destroy objects).

@@ -40,6 +40,8 @@ class GameObject : public Object {
   // call; deactivating calls OnDisable and stops the routines of everything below it.
   void SetActive(bool value);
   bool CompareTag(const std::string& t) const { return tag == t; }
+  // Changes with every change of an active flag or of a parent anywhere (for caches).
+  static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
   Scene* scene() const;
 
   template <class T, class... A> T* AddComponent(A&&... args);

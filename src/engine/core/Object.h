@@ -1,6 +1,7 @@
 // The base of everything a scene holds: game objects and their components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,14 +23,20 @@ class Object {
   // False from the moment Destroy is called on this object (or on what owns it).
   bool IsAlive() const { return life_->alive; }
   const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+  // Counts every Destroy mark ever made, so a cache of who is alive knows when to look again.
+  static std::uint64_t Deaths() { return deaths_; }
 
  protected:
-  void MarkDead() { life_->alive = false; }
+  void MarkDead() {
+    if (life_->alive) ++deaths_;
+    life_->alive = false;
+  }
   friend class DestroyQueue;
 
  private:
   std::shared_ptr<LifeToken> life_;
   long long instanceId_;
+  static inline std::uint64_t deaths_ = 0;
 };
 
 template <class T>

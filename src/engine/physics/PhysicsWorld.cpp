@@ -35,6 +35,7 @@ void PhysicsWorld::Add(Collider* c) {
   int si = c->physicsSlot_;
   if (si >= 0 && static_cast<size_t>(si) < slots_.size() && slots_[static_cast<size_t>(si)].collider == c) return;
   colliders_.emplace_back(c);
+  ++registry_;
   if (!freeSlots_.empty()) {
     si = freeSlots_.back();
     freeSlots_.pop_back();
@@ -61,6 +62,7 @@ void PhysicsWorld::Add(Collider* c) {
 
 void PhysicsWorld::Remove(Collider* c) {
   std::erase_if(colliders_, [c](const Ref<Collider>& r) { return !r || r.get() == c; });
+  ++registry_;
   long long id = c->GetInstanceID();
   std::erase_if(contacts_, [id](const Contact& k) { return k.ka == id || k.kb == id; });
   int si = c->physicsSlot_;
@@ -71,6 +73,8 @@ void PhysicsWorld::Remove(Collider* c) {
     shapes_[static_cast<size_t>(si)] = ShapeKey{};
     freeSlots_.push_back(si);
     std::erase(stale_, si);
+    std::erase(changedList_, si);
+    std::erase(movedList_, si);
     c->physicsSlot_ = -1;
   }
   for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -186,7 +190,10 @@ void PhysicsWorld::Remake(int slot) {
   s.trigger = c->isTrigger;
   s.bounds = c->ComputeBounds();
   s.stale = false;
-  s.changed = true;
+  if (!s.changed) {
+    s.changed = true;
+    changedList_.push_back(slot);
+  }
   Place(slot, RangeOf(s.bounds));
 }
 
@@ -261,7 +268,7 @@ void PhysicsWorld::Test(int moved, int other) {
   Slot& o = slots_[static_cast<size_t>(other)];
   if (o.visit == query_) return;
   o.visit = query_;
-  if (o.liveStep != step_ || o.trigger == m.trigger || o.owner == m.owner) return;
+  if (o.liveGen != liveGen_ || o.trigger == m.trigger || o.owner == m.owner) return;
   if (o.moved && !m.trigger) return;  // two that moved: tested once, from the volume's side
   if (!m.bounds.Intersects(o.bounds)) return;
   bool mFirst = m.order < o.order;
@@ -286,32 +293,46 @@ bool PhysicsWorld::Known(const std::vector<Contact>& sorted, long long ka, long 
 }
 
 void PhysicsWorld::Step() {
-  ++step_;
   Sync();
-  live_.clear();
+  for (int si : movedList_) slots_[static_cast<size_t>(si)].moved = false;
   movedList_.clear();
-  int order = 0;
-  for (auto& r : colliders_) {
-    Collider* c = r.get();
-    if (!Usable(c) || c->physicsSlot_ < 0) continue;
-    int si = c->physicsSlot_;
-    Slot& s = slots_[static_cast<size_t>(si)];
-    bool wasLive = s.liveStep + 1 == step_;
-    s.liveStep = step_;
-    s.order = order++;
-    live_.push_back(si);
-    s.moved = s.changed || !wasLive;
-    s.changed = false;
-    if (s.moved) movedList_.push_back(si);
+  LiveKey key{registry_, Object::Deaths(), GameObject::HierarchyVersion()};
+  if (key != liveKey_) {
+    liveKey_ = key;
+    std::uint64_t before = liveGen_++;
+    live_.clear();
+    int order = 0;
+    for (auto& r : colliders_) {
+      Collider* c = r.get();
+      if (!Usable(c) || c->physicsSlot_ < 0) continue;
+      int si = c->physicsSlot_;
+      Slot& s = slots_[static_cast<size_t>(si)];
+      bool wasLive = s.liveGen == before;
+      s.liveGen = liveGen_;
+      s.order = order++;
+      live_.push_back(si);
+      s.moved = s.changed || !wasLive;
+      if (s.moved) movedList_.push_back(si);
+    }
+  } else {
+    for (int si : changedList_) {
+      Slot& s = slots_[static_cast<size_t>(si)];
+      if (s.liveGen != liveGen_) continue;
+      s.moved = true;
+      movedList_.push_back(si);
+    }
   }
+  for (int si : changedList_) slots_[static_cast<size_t>(si)].changed = false;
+  changedList_.clear();
 
   // Pairs where neither side changed overlap as they did; the rest are looked at again.
+  // The kept ones are moved over: what is read of them later is their ids.
   now_.clear();
-  for (const Contact& k : contacts_) {
+  for (Contact& k : contacts_) {
     if (!k.a || !k.b) continue;
     const Slot& a = slots_[static_cast<size_t>(k.sa)];
     const Slot& b = slots_[static_cast<size_t>(k.sb)];
-    if (a.liveStep == step_ && b.liveStep == step_ && !a.moved && !b.moved) now_.push_back(k);
+    if (a.liveGen == liveGen_ && b.liveGen == liveGen_ && !a.moved && !b.moved) now_.push_back(std::move(k));
   }
   for (int m : movedList_) {
     ++query_;
@@ -364,24 +385,19 @@ void PhysicsWorld::Step() {
 }
 
 void PhysicsWorld::Send(Collider* self, Collider* other, Phase phase) {
+  // The components the object has now, by index: one added by a handler is not called this
+  // time, one destroyed by a handler is skipped (nothing is freed before the frame ends).
   GameObject* go = self->gameObject();
-  std::vector<Ref<Component>> local;
-  std::vector<Ref<Component>>& targets = sending_ ? local : targets_;
-  bool outer = !sending_;
-  sending_ = true;
-  targets.clear();
-  for (auto& c : go->components()) targets.emplace_back(c.get());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Component* c = targets[i].get();
-    if (!c || !c->enabled() || !other->IsAlive()) continue;
+  const size_t n = go->components().size();
+  for (size_t i = 0; i < n && i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    if (!c->IsAlive() || !c->enabled() || !other->IsAlive()) continue;
     switch (phase) {
       case Phase::Enter: c->OnTriggerEnter(other); break;
       case Phase::Stay: c->OnTriggerStay(other); break;
       case Phase::Exit: c->OnTriggerExit(other); break;
     }
   }
-  targets.clear();
-  if (outer) sending_ = false;
 }
 
 }  // namespace engine

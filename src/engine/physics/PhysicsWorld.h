@@ -74,9 +74,9 @@ class PhysicsWorld {
     Bounds bounds;
     bool trigger = false;
     bool stale = true;     // its transform moved since the bounds were made
-    bool changed = true;   // bounds or role remade since the last step used them
+    bool changed = false;  // bounds or role remade since the last step used them
     bool moved = true;     // this step: changed, or not live the step before
-    std::uint64_t liveStep = 0;  // the last step it took part in
+    std::uint64_t liveGen = 0;   // the live set it was last found in
     int order = 0;               // its place in this step's enabled order
     std::uint64_t visit = 0;     // the last query that met it
     CellRange cells;             // where it sits in the grid
@@ -122,15 +122,22 @@ class PhysicsWorld {
   std::unordered_map<std::uint64_t, std::vector<int>> grid_;
   std::vector<int> large_;
   std::vector<Contact> contacts_;  // sorted by (ka, kb)
-  std::uint64_t step_ = 0;
+  // Who takes part in a step changes only when a collider comes or goes, something is
+  // destroyed, or an active flag or parent changes: otherwise last step's list stands.
+  struct LiveKey {
+    std::uint64_t colliders = 0, deaths = 0, hierarchy = 0;
+    bool operator==(const LiveKey&) const = default;
+  };
+  std::uint64_t registry_ = 0;  // counts Add and Remove
+  LiveKey liveKey_;
+  std::uint64_t liveGen_ = 1;
+  std::vector<int> changedList_;  // slots with `changed` set
   std::uint64_t query_ = 0;
   // Scratch of one step, kept for its capacity.
   std::vector<int> live_, movedList_, found_;
   std::vector<Collider*> candidates_;
   std::vector<Contact> now_;
   std::vector<Event> events_;
-  std::vector<Ref<Component>> targets_;
-  bool sending_ = false;
   Engine* engine_ = nullptr;
   Engine::HookId hook_ = -1;
 };

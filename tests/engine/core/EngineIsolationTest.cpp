@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
@@ -81,4 +83,38 @@ TEST(EngineIsolationWithoutEngine, RegisteringIsRefusedAndListsReadEmpty) {
   EXPECT_FALSE(Resources::IsRegistered("Message"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Boot' not added: no engine is running")) << log.Dump();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Template 'Message' not registered: no engine is running")) << log.Dump();
+}
+
+namespace {
+// Records its own end and, as it goes, which of the other services its engine still has.
+struct Counter {
+  int value = 0;
+};
+struct Closer {
+  std::vector<std::string>* ends = nullptr;
+  ~Closer() {
+    if (ends) ends->push_back(Engine::Current().FindService<Counter>() ? "closer sees counter" : "closer alone");
+  }
+};
+}  // namespace
+
+// Each engine has its own services, found again on every ask, gone with their engine, and
+// torn down in reverse order of making (a later one still sees an earlier one as it goes).
+TEST_F(EngineIsolation, ServicesBelongToTheirEngine) {
+  std::vector<std::string> ends;
+  EXPECT_EQ(eng().FindService<Counter>(), nullptr);
+  eng().Service<Counter>().value = 5;
+  EXPECT_EQ(&eng().Service<Counter>(), eng().FindService<Counter>());
+  {
+    auto inner = std::make_unique<Engine>(MakeOptions());
+    EXPECT_EQ(inner->FindService<Counter>(), nullptr);
+    EXPECT_EQ(inner->Service<Counter>().value, 0);
+    inner->Service<Counter>().value = 9;
+    inner->Service<Closer>().ends = &ends;
+  }
+  EXPECT_EQ(ends, (std::vector<std::string>{"closer sees counter"}));
+  EXPECT_EQ(eng().Service<Counter>().value, 5);
+  RestartEngine();
+  EXPECT_EQ(eng().FindService<Counter>(), nullptr);
+  EXPECT_EQ(eng().Service<Counter>().value, 0);
 }

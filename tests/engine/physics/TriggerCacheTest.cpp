@@ -150,10 +150,19 @@ class Reference {
         pairs_[key] = {a, b};
       }
     }
+    // A pair with a side switched off, deactivated or destroyed ends without a word.
+    std::set<const Collider*> live(enabledOrder.begin(), enabledOrder.end());
     for (const auto& key : was_)
-      if (!now.count(key)) emit("Exit", pairs_[key].first, pairs_[key].second);
+      if (!now.count(key) && live.count(pairs_[key].first) && live.count(pairs_[key].second))
+        emit("Exit", pairs_[key].first, pairs_[key].second);
     was_ = now;
     return out;
+  }
+
+  // A collider switched off or deactivated leaves the world and its pairs with it, even when
+  // it is back before the next step.
+  void Forget(const Collider* c) {
+    std::erase_if(was_, [&](const auto& key) { return pairs_[key].first == c || pairs_[key].second == c; });
   }
 
  private:
@@ -165,8 +174,9 @@ class Reference {
 };
 
 // A crowd of boxes and spheres, some under moving parents, spread over a few grid cells:
-// each step a few of them move, turn, grow or change role, and the events must be the same,
-// in the same order, as checking every pair afresh.
+// each step a few of them move, turn, grow, change role, are switched off or on, change
+// parent (an inactive one too) or are destroyed, and the events must be the same, in the same
+// order, as checking every enabled pair afresh.
 TEST_F(TriggerCache, MatchesCheckingEveryPairEveryStep) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-150, 150), small(-3, 3), size(0.5f, 12), angle(0, 360);
@@ -195,10 +205,11 @@ TEST_F(TriggerCache, MatchesCheckingEveryPairEveryStep) {
     all.push_back(c);
   }
   Reference ref;
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(all.size()) - 1), what(0, 9);
-  for (int step = 0; step < 300; ++step) {
+  std::uniform_int_distribution<int> pick(0, 1 << 20), what(0, 14);
+  for (int step = 0; step < 400; ++step) {
     for (int k = 0; k < 4; ++k) {
-      Collider* c = all[static_cast<size_t>(pick(rng))];
+      size_t at = static_cast<size_t>(pick(rng)) % all.size();
+      Collider* c = all[at];
       switch (what(rng)) {
         case 0: c->transform()->SetPosition({pos(rng) / 4, small(rng), pos(rng) / 4}); break;
         case 1: c->transform()->SetEulerAngles({0, angle(rng), angle(rng) / 8}); break;
@@ -210,10 +221,31 @@ TEST_F(TriggerCache, MatchesCheckingEveryPairEveryStep) {
           break;
         }
         case 5: parents[0]->SetLocalScale({1 + small(rng) / 4, 1, 1}); break;
+        case 6:
+          if (c->enabled() && c->gameObject()->activeInHierarchy()) ref.Forget(c);
+          c->SetEnabled(!c->enabled());
+          break;
+        case 7: {
+          auto* p = parents[static_cast<size_t>(pick(rng)) % parents.size()]->gameObject();
+          if (p->activeSelf())
+            for (Collider* x : all)
+              if (x->transform()->IsChildOf(p->transform()) && x->enabled() && x->gameObject()->activeInHierarchy())
+                ref.Forget(x);
+          p->SetActive(!p->activeSelf());
+          break;
+        }
+        case 8: c->transform()->SetParent(parents[static_cast<size_t>(pick(rng)) % parents.size()]); break;
+        case 9: c->transform()->SetParent(nullptr); break;
+        case 10:
+          if (step % 40 == 0 && all.size() > 20) {
+            Destroy(c->gameObject());
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+          break;
         default: c->transform()->Translate({small(rng), 0, small(rng)}); break;
       }
     }
-    auto expected = ref.Step(all);
+    auto expected = ref.Step(PhysicsWorld::Get().Active());
     ASSERT_EQ(StepLog(), expected) << "step " << step;
   }
 }
