@@ -14,6 +14,7 @@
 #include "game/driving/world/Signals.h"
 #include "game/scenes/routes/RouteScenes.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/railroad/Wagon.h"
 
 using namespace engine;
 using kestovarstudio::Trains::Locomotive::LocomotiveController;
@@ -106,6 +107,7 @@ TEST_F(RouteModels, RaisedPantographStandsAboveTheRoofLine) {
 }
 
 bool IsRed(Color32 p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+std::string Describe(Color32 p) { return Str("rgb(", int(p.r), ",", int(p.g), ",", int(p.b), ")"); }
 bool IsGreen(Color32 p) { return p.g > 150 && p.r < 90 && p.b < 90; }
 
 // Looking straight at a signal's head from the track, its aspect shows in the lamp's colour
@@ -185,6 +187,30 @@ TEST_F(RouteModels, WheelsTurnWithTheSpeedOnly) {
   loco->speed = 40;
   RunFor(0.3);
   EXPECT_NE(wheels.front()->localRotation(), standing);
+}
+
+// A traffic train's coach, seen from beside it, shows its window band in the interior's light
+// colour, well apart from the dark glass of its doors (the band was once the running gear's
+// dark grey, so the coaches looked windowless).
+TEST_F(RouteModels, TrafficCoachWindowsAreLit) {
+  GameObject* coach = nullptr;
+  for (auto* w : FindObjectsOfType<railroad::Wagon>())
+    if (w->gameObject()->tag == "Traffic") coach = w->gameObject();
+  ASSERT_TRUE(coach);
+  const float half = coach->GetComponent<railroad::Wagon>()->length / 2, eye = 2.65f;
+  Transform* t = coach->transform();
+  LookLevel(t->position() + t->right() * 20.0f + Vector3{0, eye, 0}, t->position() + Vector3{0, eye, 0});
+  Step();
+  auto f = Still();
+  ASSERT_TRUE(f);
+  // The points are taken where the coach was drawn (it may be rolling).
+  auto pixelOf = [&](Vector3 local) {
+    Vector3 v = camera_->transform()->InverseTransformPoint(t->TransformPoint(local));
+    float focal = (kH * 0.5f) / std::tan(kFov * 0.5f * Mathf::Deg2Rad);
+    return f->GetPixel(static_cast<int>(kW * 0.5f + focal * v.x / v.z), static_cast<int>(kH * 0.5f - focal * v.y / v.z));
+  };
+  const Color32 band = pixelOf({1.6f, 2.65f, 0}), door = pixelOf({1.6f, 2.65f, -half + 1.35f});
+  EXPECT_GT(band.r + band.g + band.b, door.r + door.g + door.b + 90) << Describe(band) << " against " << Describe(door);
 }
 
 }  // namespace

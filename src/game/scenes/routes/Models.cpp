@@ -313,6 +313,9 @@ std::shared_ptr<Material> ModelMaterial(const std::string& name) {
       {"Signal Head", {0.05f, 0.05f, 0.05f, 1}},  {"Platform", {0.72f, 0.70f, 0.66f, 1}}, {"Platform Edge", {0.92f, 0.80f, 0.20f, 1}},
       {"Shelter", {0.45f, 0.52f, 0.60f, 1}},      {"Leaves", {0.20f, 0.42f, 0.16f, 1}},   {"Trunk", {0.36f, 0.25f, 0.16f, 1}},
       {"Wall", {0.85f, 0.73f, 0.52f, 1}},         {"Roof", {0.55f, 0.25f, 0.20f, 1}},      {"Pantograph", {0.55f, 0.56f, 0.58f, 1}},
+      // A coach's window band where the train has no interior material of its own (the
+      // traffic trains): the player's coaches' default interior colour.
+      {"Coach Interior", {120 / 255.0f, 110 / 255.0f, 100 / 255.0f, 1}},
   };
   auto m = Material::Create("Model/" + name);
   auto c = kColours.find(name);

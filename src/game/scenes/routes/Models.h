@@ -47,7 +47,8 @@ std::shared_ptr<const engine::Mesh> Tree(float width, float height, float depth)
 std::shared_ptr<const engine::Mesh> Building(float width, float height, float depth);
 
 // --- Parts ---
-// A material of the models' own (running gear, posts, glass), made once per engine.
+// A material of the models' own (running gear, posts, glass, a coach's interior), made once
+// per engine.
 std::shared_ptr<engine::Material> ModelMaterial(const std::string& name);
 // The pantograph motion: "Lowered" and "Raised" hold, "Raising" and "Lowering" move the frame
 // and head over the state's length. Sets the motions on `controller`'s states.

@@ -121,12 +121,14 @@ TrafficKit MakeTrafficKit() {
   return k;
 }
 
-BoxCollider* Body(GameObject* go, const std::shared_ptr<Material>& material, float length, std::shared_ptr<const Mesh> shape) {
+BoxCollider* Body(GameObject* go, const std::shared_ptr<Material>& material, const std::string& second, float length,
+                  std::shared_ptr<const Mesh> shape) {
   auto* r = go->AddComponent<MeshRenderer>();
   r->meshName = "AITrain";
   r->mesh = std::move(shape);
-  // One livery for the whole body; the running gear and glass in the models' own colours.
-  r->sharedMaterials = {material, models::ModelMaterial("Running Gear"), models::ModelMaterial("Glass")};
+  // One livery for the whole body; the second slot (a locomotive's underframe, a coach's window
+  // band) and the glass in the models' own colours.
+  r->sharedMaterials = {material, models::ModelMaterial(second), models::ModelMaterial("Glass")};
   auto* box = go->AddComponent<BoxCollider>();
   box->size = {3.2f, 4.3f, length};
   box->center = {0, 2.15f, 0};
@@ -148,7 +150,7 @@ AiLocomotive BuildAiLocomotive(GameObject* root, float speed, const std::shared_
   loco->accelerationRate = 4.0f;
   loco->enginesOn = true;
   loco->acceleration = 1.0f;
-  Body(lgo, material, kAiLocoLength, models::LocomotiveBody(models::LocoKind::Diesel, kAiLocoLength));
+  Body(lgo, material, "Running Gear", kAiLocoLength, models::LocomotiveBody(models::LocoKind::Diesel, kAiLocoLength));
   auto* horn = GameObject::Create("Horn", lgo->transform())->AddComponent<AudioSource>();
   horn->playOnAwake = false;
   return {loco, horn};
@@ -162,7 +164,7 @@ std::vector<GameObject*> BuildAiCoaches(GameObject* root, int count, const std::
     GameObject* w = GameObject::Create(Str("Coach ", i + 1), root->transform());
     w->tag = "Traffic";
     w->AddComponent<railroad::Wagon>()->length = kAiCoachLength;
-    Body(w, material, kAiCoachLength, models::VehicleBody(models::VehicleKind::Passenger, kAiCoachLength));
+    Body(w, material, "Coach Interior", kAiCoachLength, models::VehicleBody(models::VehicleKind::Passenger, kAiCoachLength));
     auto* sound = w->AddComponent<AudioSource>();
     sound->loop = true;
     sound->playOnAwake = false;
