@@ -57,7 +57,9 @@ std::shared_ptr<engine::Texture2D> OffscreenTarget::Render() {
   surface_->pixels = frame_->pixels().data();
   drawer_->Draw();
   SDL_RenderFlush(renderer_);
-  // The frame is opaque, whatever blending left in the alpha channel (the fourth byte).
+  // The frame is opaque, whatever SDL's blending left in the alpha channel (the fourth byte);
+  // a frame drawn by the painter alone is opaque already.
+  if (!drawer_->painter().SdlBlendedThisFrame()) return frame_;
   using Word [[gnu::may_alias]] = std::uint32_t;
   auto* out = reinterpret_cast<Word*>(frame_->pixels().data());
   const std::uint32_t alpha = kAlphaMask;  // a local, which the pixel words cannot alias

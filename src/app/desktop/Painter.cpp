@@ -22,6 +22,7 @@ Painter::~Painter() {
 
 void Painter::BeginFrame() {
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  sdlBlended_ = false;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
       bySdl_.erase(it->second.texture);
@@ -94,7 +95,9 @@ void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<
   const Cached* source = nullptr;
   if (target_ && texture) {
     auto it = bySdl_.find(texture);
-    if (it != bySdl_.end()) source = it->second;
+    if (it != bySdl_.end() &&
+        it->second->uploaded.size() == static_cast<std::size_t>(it->second->width) * it->second->height * 4)
+      source = it->second;
   }
   // Drawn here when the pixels are at hand (a glyph texture of the text drawer is not): SDL's
   // own queue is run first, so everything lands in the order it was asked for.
@@ -113,6 +116,7 @@ void Painter::Triangles(const std::vector<SDL_Vertex>& verts, const std::vector<
                     static_cast<int>(indices.size()), source ? &tex : nullptr, blend);
     return;
   }
+  sdlBlended_ = sdlBlended_ || blend;
   // The blend mode is taken when the draw is queued, so it can be put back right after.
   if (!blend) {
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -138,6 +142,7 @@ void Painter::FillRect(float x, float y, float w, float h, engine::Color c) {
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect r{x, y, w, h};
+  sdlBlended_ = sdlBlended_ || s.a != 255;
   // An opaque fill covers what is there: no blending, the same pixels.
   if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);

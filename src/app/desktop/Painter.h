@@ -41,6 +41,9 @@ class Painter {
   // The RGBA32 surface a software renderer draws into (null: none). With it, triangles are
   // drawn by our own rasteriser straight into its pixels, by the same rules (see SoftRaster.h).
   void SetSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
+  // Whether SDL blended anything this frame (which can leave alpha below 255 behind; our own
+  // drawing keeps the target opaque).
+  bool SdlBlendedThisFrame() const { return sdlBlended_; }
 
   void Clear(engine::Color c);
   // Triangles in output pixels; `texture` may be null (plain colours). `blend` false draws
@@ -92,6 +95,7 @@ class Painter {
   SDL_Surface* target_ = nullptr;
   SDL_Rect clip_{0, 0, 0, 0};
   bool clipped_ = false;
+  bool sdlBlended_ = false;
   int width_ = 0, height_ = 0;
   std::unordered_map<const engine::Texture2D*, Cached> textures_;
   std::unordered_map<const SDL_Texture*, const Cached*> bySdl_;

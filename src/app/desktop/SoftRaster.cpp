@@ -50,8 +50,8 @@ std::uint32_t Pack(unsigned r, unsigned g, unsigned b, unsigned a) {
 }
 
 // One pixel of colour (r, g, b, a) mixed over `dst` as SDL's alpha blit between two RGBA
-// surfaces does it (both lanes divided by 256, the alpha lane taking the source's alpha at
-// full weight): a transparent pixel leaves the target alone, an opaque one replaces it.
+// surfaces does it (products divided by 256): a transparent pixel leaves the target alone, an
+// opaque one replaces it. The target stays opaque.
 inline void BlendPixel(std::uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
   if (a == 0) return;
   if (a == 255) {
@@ -65,7 +65,7 @@ inline void BlendPixel(std::uint8_t* dst, unsigned r, unsigned g, unsigned b, un
   dst[0] = static_cast<std::uint8_t>(((r * a) >> 8) + ((dst[0] * inv) >> 8));
   dst[1] = static_cast<std::uint8_t>(((g * a) >> 8) + ((dst[1] * inv) >> 8));
   dst[2] = static_cast<std::uint8_t>(((b * a) >> 8) + ((dst[2] * inv) >> 8));
-  dst[3] = static_cast<std::uint8_t>(((a * 255) >> 8) + ((dst[3] * inv) >> 8));
+  dst[3] = 255;
 }
 
 // A colour channel along a span: value = floor(n / area), stepped by a whole part and a
@@ -158,7 +158,7 @@ struct Interp {
 void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3], bool blend) {
   const bool uniform = std::memcmp(&c[0], &c[1], sizeof(SDL_Color)) == 0 && std::memcmp(&c[1], &c[2], sizeof(SDL_Color)) == 0;
   if (uniform && (!blend || c[0].a == 255)) {
-    const std::uint32_t colour = Pack(c[0].r, c[0].g, c[0].b, c[0].a);
+    const std::uint32_t colour = Pack(c[0].r, c[0].g, c[0].b, 255);
     ForEachSpan(e, [&](i64 y, i64 x, int count, const i64(&)[3]) {
       std::fill_n(reinterpret_cast<Word*>(t.pixels + y * t.pitch) + x, count, colour);
     });
@@ -166,21 +166,21 @@ void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3
   }
   if (uniform) {
     if (c[0].a == 0) return;
-    // BlendPixel with the colour's share worked out once: each byte becomes part + (byte *
-    // keep >> 8), which the compiler can do for several pixels at a time.
+    // BlendPixel with the colour's share worked out once: each colour byte becomes part +
+    // (byte * keep >> 8), which the compiler can do for several pixels at a time.
     const unsigned a = c[0].a, keep = 255 - a;
-    const std::uint8_t part[4] = {static_cast<std::uint8_t>((c[0].r * a) >> 8), static_cast<std::uint8_t>((c[0].g * a) >> 8),
-                                  static_cast<std::uint8_t>((c[0].b * a) >> 8), static_cast<std::uint8_t>((a * 255) >> 8)};
+    const std::uint8_t part[3] = {static_cast<std::uint8_t>((c[0].r * a) >> 8), static_cast<std::uint8_t>((c[0].g * a) >> 8),
+                                  static_cast<std::uint8_t>((c[0].b * a) >> 8)};
     ForEachSpan(e, [&t, part, keep](i64 y, i64 x, int count, const i64(&)[3]) {
       // By value: the pixel bytes written here could otherwise be the captured ones.
-      const std::uint8_t p0 = part[0], p1 = part[1], p2 = part[2], p3 = part[3];
+      const std::uint8_t p0 = part[0], p1 = part[1], p2 = part[2];
       const unsigned k = keep;
       std::uint8_t* px = t.pixels + y * t.pitch + x * 4;
       for (int i = 0; i < count; ++i, px += 4) {
         px[0] = static_cast<std::uint8_t>(p0 + ((px[0] * k) >> 8));
         px[1] = static_cast<std::uint8_t>(p1 + ((px[1] * k) >> 8));
         px[2] = static_cast<std::uint8_t>(p2 + ((px[2] * k) >> 8));
-        px[3] = static_cast<std::uint8_t>(p3 + ((px[3] * k) >> 8));
+        px[3] = 255;
       }
     });
     return;
@@ -203,7 +203,7 @@ void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3
         px[0] = static_cast<std::uint8_t>(r);
         px[1] = static_cast<std::uint8_t>(g);
         px[2] = static_cast<std::uint8_t>(b);
-        px[3] = static_cast<std::uint8_t>(a);
+        px[3] = 255;
       }
       for (Channel& k : ch) k.Next(e.area);
     }
@@ -273,7 +273,7 @@ void TexturedTriangle(const RasterTarget& t, const Edges& e, const SDL_Vertex* (
         px[0] = static_cast<std::uint8_t>(r);
         px[1] = static_cast<std::uint8_t>(g);
         px[2] = static_cast<std::uint8_t>(b);
-        px[3] = static_cast<std::uint8_t>(a);
+        px[3] = 255;
         continue;
       }
       // The texture path mixes with /255 on straight alpha, unlike the plain-colour one.
@@ -286,7 +286,7 @@ void TexturedTriangle(const RasterTarget& t, const Edges& e, const SDL_Vertex* (
       px[0] = static_cast<std::uint8_t>(r + inv * px[0] / 255);
       px[1] = static_cast<std::uint8_t>(g + inv * px[1] / 255);
       px[2] = static_cast<std::uint8_t>(b + inv * px[2] / 255);
-      px[3] = static_cast<std::uint8_t>(a + inv * px[3] / 255);
+      px[3] = 255;
     }
   });
 }

@@ -11,6 +11,9 @@
 // remainder instead of 64-bit divisions per pixel, and plain-colour blending happens in place
 // instead of through a temporary surface made and freed per triangle. Edge values are 64-bit,
 // so a face whose corners project far off screen (close to the near plane) is drawn whole.
+// The target is an opaque picture: every pixel written gets alpha 255 (SDL leaves what its
+// blend works out there; the colours never depend on it), so the frame needs no pass to make
+// it opaque afterwards.
 #pragma once
 
 #include <SDL.h>
@@ -35,7 +38,7 @@ struct RasterTexture {
 
 // Draws triangles given by `indices` (null: consecutive triples of `verts`) in order, textured
 // when `texture` is given (tex_coord 0..1 across it). `blend` mixes each pixel by its alpha;
-// otherwise colours and alpha are written as they are. The caller checks what SDL refuses
+// otherwise the colours are written as they are. The caller checks what SDL refuses
 // (indices or texture coordinates out of range); here such a triangle is skipped or clamped.
 void RasterTriangles(const RasterTarget& target, const SDL_Vertex* verts, int vertexCount, const int* indices,
                      int indexCount, const RasterTexture* texture, bool blend);

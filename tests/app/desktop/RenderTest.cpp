@@ -126,6 +126,28 @@ TEST_F(DesktopTest, NoCameraDrawsBlackUnderTheUi) {
   EXPECT_TRUE(IsBlue(frame->GetPixel(10, 90)));
 }
 
+// Translucent faces, fog over them and translucent UI with a label still give an opaque frame
+// (a screenshot has no see-through pixels).
+TEST_F(DesktopTest, FramesAreOpaqueUnderTranslucentDrawing) {
+  MakeCamera(Color::black());
+  MakeBox("Glass", {0, 0, 4}, 1.5f, {0.2f, 0.6f, 1, 0.4f});
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogMode(FogMode::Linear);
+  RenderSettings::SetFogStartDistance(1);
+  RenderSettings::SetFogEndDistance(30);
+  GameObject* hud = MakeCanvas("HUD");
+  MakeImage("Veil", hud, {0, 0}, {1920, 1080}, {0, 0, 0, 0.55f});
+  auto* label = Panel("Label", hud, {0, 0}, {900, 300})->AddComponent<Text>();
+  label->text = "Hello";
+  label->fontSize = 150;
+  label->color = {1, 1, 1, 0.7f};
+  Step();
+  auto frame = Frame();
+  ASSERT_TRUE(frame);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(frame->GetPixel(x, y).a, 255) << x << "," << y;
+}
+
 TEST_F(DesktopTest, LabelsDrawTheirTextInsideTheirRectangle) {
   if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no font";
   GameObject* hud = MakeCanvas("HUD");

@@ -96,10 +96,11 @@ std::vector<std::uint8_t> Ours(const std::vector<Draw>& draws) {
   return px;
 }
 
-// The first differing pixel, described, or empty when all match.
+// The first pixel whose colour differs, described, or empty when all match. Alpha is left
+// out: ours keeps the picture opaque where SDL's blend lowers it (see OpaqueStaysOpaque).
 std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   for (int i = 0; i < kW * kH; ++i)
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 3; ++k)
       if (a[i * 4 + k] != b[i * 4 + k])
         return "pixel " + std::to_string(i % kW) + "," + std::to_string(i / kW) + " byte " + std::to_string(k) +
                ": SDL " + std::to_string(a[i * 4 + k]) + ", ours " + std::to_string(b[i * 4 + k]);
@@ -213,6 +214,20 @@ TEST(SoftRaster, DrawsWhatSdlsSoftwareRendererDraws) {
     EXPECT_EQ(FirstDifference(BySdl(c.draws), Ours(c.draws)), "") << "random triangle " << n;
     ++n;
   }
+}
+
+// Every kind of draw over an opaque picture leaves it opaque, translucent ones included.
+TEST(SoftRaster, OpaqueStaysOpaque) {
+  std::vector<std::uint8_t> px = Background();
+  for (int i = 0; i < kW * kH; ++i) px[i * 4 + 3] = 255;
+  std::vector<std::uint8_t> texels = TexturePixels();
+  RasterTexture tex{texels.data(), kTexW * 4, kTexW, kTexH};
+  RasterTarget t{px.data(), kW * 4, kW, kH, {0, 0, kW, kH}};
+  for (const Case& c : NamedCases())
+    for (const Draw& d : c.draws)
+      RasterTriangles(t, d.verts.data(), static_cast<int>(d.verts.size()), d.indices.empty() ? nullptr : d.indices.data(),
+                      static_cast<int>(d.indices.size()), d.textured ? &tex : nullptr, d.blend);
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(px[i * 4 + 3], 255) << "pixel " << i % kW << "," << i / kW;
 }
 
 // Corners far outside the picture (a face reaching past the camera's side, close to the near
