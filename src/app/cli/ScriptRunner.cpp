@@ -270,16 +270,6 @@ std::string LastWarning(const engine::LogCapture& capture, const std::string& fa
   return fallback;
 }
 
-// The scroll view whose viewport clips `t` away, if any: the object itself is its viewport
-// when it names none, else the viewport it names (as the front ends clip its content).
-engine::ScrollRect* ClippingScrollView(engine::Transform* t) {
-  if (auto* s = t->gameObject()->GetComponent<engine::ScrollRect>(); s && (!s->viewport || s->viewport.get() == t))
-    return s;
-  if (engine::Transform* parent = t->parent())
-    if (auto* s = parent->gameObject()->GetComponent<engine::ScrollRect>(); s && s->viewport.get() == t) return s;
-  return nullptr;
-}
-
 // A control that a scroll view has moved out of its viewport is not drawn there, so a player
 // cannot touch it, though it may still be on screen and uncovered: the press is refused like
 // any press on an object out of sight. Empty when `point`, where the press lands, is inside
@@ -287,13 +277,8 @@ engine::ScrollRect* ClippingScrollView(engine::Transform* t) {
 std::string ScrolledOutOfView(const std::string& path, std::optional<engine::Vector2> point) {
   engine::GameObject* go = engine::GameObject::Find(path);
   if (!go || !point) return "";
-  for (engine::Transform* t = go->transform(); t; t = t->parent()) {
-    auto* view = dynamic_cast<engine::RectTransform*>(t);
-    engine::ScrollRect* scroll = view ? ClippingScrollView(t) : nullptr;
-    if (scroll && !view->screenRect().Contains(*point))
-      return "\"" + path + "\" is off screen: scrolled out of the view of \"" +
-             scroll->transform()->path() + "\"";
-  }
+  if (engine::ScrollRect* scroll = engine::ScrollRect::HidingViewAt(go->transform(), *point))
+    return "\"" + path + "\" is off screen: scrolled out of the view of \"" + scroll->transform()->path() + "\"";
   return "";
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
     if (!g->raycastTarget || !g->IsDrawn()) continue;
     if (!CanvasGroup::BlocksRaycastsAt(g->gameObject())) continue;
     if (!g->Raycast(screenPoint)) continue;
+    // Content a scroll view has moved out of its viewport is not drawn there.
+    if (ScrollRect::HidingViewAt(g->transform(), screenPoint)) continue;
     out.push_back({Ref<GameObject>(g->gameObject()), g, own->effectiveSortingOrder(), depth});
   }
 }

@@ -14,6 +14,22 @@ RectTransform* ScrollRect::View() const {
   return dynamic_cast<RectTransform*>(transform());
 }
 
+ScrollRect* ScrollRect::ClippingViewOf(const Transform* t) {
+  if (auto* s = t->gameObject()->GetComponent<ScrollRect>(); s && (!s->viewport || s->viewport.get() == t)) return s;
+  if (const Transform* parent = t->parent())
+    if (auto* s = parent->gameObject()->GetComponent<ScrollRect>(); s && s->viewport.get() == t) return s;
+  return nullptr;
+}
+
+ScrollRect* ScrollRect::HidingViewAt(const Transform* t, Vector2 screenPoint) {
+  for (; t; t = t->parent()) {
+    auto* view = dynamic_cast<const RectTransform*>(t);
+    if (!view) continue;
+    if (ScrollRect* scroll = ClippingViewOf(t); scroll && !view->screenRect().Contains(screenPoint)) return scroll;
+  }
+  return nullptr;
+}
+
 Vector2 ScrollRect::normalizedPosition() const {
   RectTransform* view = View();
   if (!content || !view) return {0, 0};

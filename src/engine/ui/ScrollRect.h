@@ -38,6 +38,14 @@ class ScrollRect : public Component, public IInitializePotentialDragHandler, pub
   void SetVerticalNormalizedPosition(float v);
   bool isDragging() const { return dragging_; }
 
+  // The scroll view whose viewport is `t` (a view naming no viewport is its own), if any: what
+  // lies below `t` shows only inside `t`'s rectangle.
+  static ScrollRect* ClippingViewOf(const Transform* t);
+  // The first scroll view above `t` (or `t` itself) whose viewport leaves `screenPoint` outside
+  // it: a point there shows nothing of `t`, so a player cannot touch `t` there. Null when every
+  // enclosing viewport shows the point.
+  static ScrollRect* HidingViewAt(const Transform* t, Vector2 screenPoint);
+
   // Reads this frame's mouse wheel.
   void Update() override;
 

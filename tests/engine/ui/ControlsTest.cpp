@@ -43,8 +43,15 @@ class ScrollTest : public UiTest {
     Rect(content)->SetAnchoredPosition({0, 0});
     scroll->content = Rect(content);
     scroll->onValueChanged.AddListener([this](Vector2 p) { positions.push_back(p.y); });
-    item = MakeButton("Item", content->transform(), {0, -50});
+    item = ItemAt("Item", -50);
     item->onClick.AddListener([this] { ++clicks; });
+  }
+  // A button whose centre is `y` below the content's top edge.
+  Button* ItemAt(const std::string& name, float y) {
+    Button* b = MakeButton(name, scroll->content.get());
+    Rect(b->gameObject())->SetAnchors({0.5f, 1}, {0.5f, 1});
+    Rect(b->gameObject())->SetAnchoredPosition({0, y});
+    return b;
   }
   ScrollRect* scroll = nullptr;
   Button* item = nullptr;
@@ -73,6 +80,27 @@ TEST_F(ScrollTest, DragFromOverAButtonScrollsAndDoesNotClick) {
   EXPECT_NEAR(Rect(scroll->content->gameObject())->screenRect().y + 900, 690, 1e-2f);
   EXPECT_TRUE(EventSystem::Press("Canvas/List/Content/Item"));
   EXPECT_EQ(clicks, 1);
+}
+
+// The view spans screen y 390-690. An item 400 below the content's top sits at y 290 until the
+// list scrolls: on screen and uncovered, but outside the viewport, so not drawn and not touchable.
+TEST_F(ScrollTest, ContentScrolledOutOfTheViewportTakesNoTouch) {
+  auto* below = ItemAt("Below", -400);
+  int belowClicks = 0;
+  below->onClick.AddListener([&] { ++belowClicks; });
+  auto tap = [](Vector2 p) {
+    EventSystem::PointerDown(7, p);
+    EventSystem::PointerUp(7);
+  };
+  tap({960, 290});
+  EXPECT_EQ(belowClicks, 0) << "outside the viewport";
+  EXPECT_EQ(ScrollRect::HidingViewAt(below->transform(), {960, 290}), scroll);
+
+  scroll->SetVerticalNormalizedPosition(0.5f);  // content up 300: the item at y 590
+  EXPECT_EQ(ScrollRect::HidingViewAt(below->transform(), {960, 590}), nullptr);
+  tap({960, 590});
+  EXPECT_EQ(belowClicks, 1) << "scrolled into the viewport";
+  EXPECT_EQ(clicks, 0) << "the first item, now above the view, took nothing";
 }
 
 // The view is 300 high over 900 of content: 600 pixels hidden, 60 a notch.
