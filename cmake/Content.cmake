@@ -49,9 +49,6 @@ if(TARGET test_support)
     target_link_libraries(app_contentgen_tests PRIVATE test_support engine_io engine_net GTest::gtest GTest::gmock
                           GTest::gtest_main)
     add_dependencies(app_contentgen_tests store_content)
-    add_test(NAME app_contentgen_tests COMMAND app_contentgen_tests --gtest_brief=1)
-    set_tests_properties(app_contentgen_tests PROPERTIES
-      ENVIRONMENT "TRAINSIM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TRAINSIM_BINARY_DIR=${CMAKE_BINARY_DIR}"
-      TIMEOUT 900)
+    trainsim_register_tests(app_contentgen_tests)
   endif()
 endif()

@@ -18,8 +18,26 @@ function(trainsim_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
 endfunction()
 
+# trainsim_register_tests(<target>)
+# Every case of a GoogleTest program becomes its own CTest test, named <target>.<Suite>.<Case>
+# and labelled <target>, so that `ctest -j` spreads one long program over the cores, reports
+# each case's time, and runs each case in a fresh process (nothing carried over from an earlier
+# case). The cases are listed when ctest runs, not after each link, which keeps the build lean.
+# The checkout's and the build's folders are compiled into test_support, so no environment is
+# needed (TRAINSIM_SOURCE_DIR / TRAINSIM_BINARY_DIR still override them).
+include(GoogleTest)
+function(trainsim_register_tests target)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${target}."
+    EXTRA_ARGS --gtest_brief=1
+    NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 900 LABELS ${target})
+endfunction()
+
 # trainsim_tests(NAME <target> DIR <folder> [DEPS <targets...>])
-# One GoogleTest program made of every .cpp below DIR, registered with CTest.
+# One GoogleTest program made of every .cpp below DIR, its cases registered with CTest.
 # Does nothing while the folder has no tests.
 function(trainsim_tests)
   cmake_parse_arguments(T "" "NAME;DIR" "DEPS" ${ARGN})
@@ -29,10 +47,7 @@ function(trainsim_tests)
   endif()
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE test_support ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "TRAINSIM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TRAINSIM_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 900)
+  trainsim_register_tests(${T_NAME})
 endfunction()
 
 # trainsim_bench(NAME <target> SOURCES <files...> [DEPS <targets...>])

@@ -1,6 +1,7 @@
 # Shared fixture: temporary data folder, stepped engine, fake clock, seeded random, log capture.
 trainsim_module(NAME test_support DIR tests/support DEPS engine_core GTest::gtest)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_definitions(test_support PRIVATE TRAINSIM_CHECKOUT_DIR="${CMAKE_SOURCE_DIR}")
 
 # One test program per module: tests/<folder> tests the module of src/<folder> (a module whose
 # test folder is empty or missing has no program).

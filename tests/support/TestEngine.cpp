@@ -31,7 +31,11 @@ TempDir::~TempDir() {
 
 std::filesystem::path SourceAssetsDir() {
   if (const char* s = std::getenv("TRAINSIM_SOURCE_DIR")) return std::filesystem::path(s) / "assets";
+#ifdef TRAINSIM_CHECKOUT_DIR
+  return std::filesystem::path(TRAINSIM_CHECKOUT_DIR) / "assets";
+#else
   return std::filesystem::current_path() / "assets";
+#endif
 }
 
 std::filesystem::path StoreContentDir() {
