@@ -141,12 +141,26 @@ std::vector<LogLine> LogCapture::Lines() const {
   return lines_;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+namespace {
+// Tests ask this of the whole log every frame of a long drive: only a line that may hold a tag
+// is stripped first (stripping every line each time made those waits quadratic in the log).
+bool PlainLineHas(const std::string& text, std::string_view fragment) {
+  if (text.find('<') == std::string::npos) return text.find(fragment) != std::string::npos;
+  return Debug::StripRichText(text).find(fragment) != std::string::npos;
+}
+}  // namespace
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (auto& l : lines_)
+    if (PlainLineHas(l.text, fragment)) return true;
+  return false;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
   std::lock_guard<std::mutex> lock(mu_);
   for (auto& l : lines_)
-    if (l.level == level && Debug::StripRichText(l.text).find(fragment) != std::string::npos) return true;
+    if (l.level == level && PlainLineHas(l.text, fragment)) return true;
   return false;
 }
 
@@ -154,7 +168,7 @@ int LogCapture::Count(std::string_view fragment) const {
   std::lock_guard<std::mutex> lock(mu_);
   int n = 0;
   for (auto& l : lines_)
-    if (Debug::StripRichText(l.text).find(fragment) != std::string::npos) ++n;
+    if (PlainLineHas(l.text, fragment)) ++n;
   return n;
 }
 

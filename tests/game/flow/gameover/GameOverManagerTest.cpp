@@ -17,6 +17,7 @@
 #include "game/flow/gameover/TripEndScreen.h"
 #include "game/services/store/GameStoreManager.h"
 #include "kits/railroad/Locomotive.h"
+#include "kits/tween/Tween.h"
 
 using namespace engine;
 using kestovar::CurrencyManager::CoinSystem;
@@ -63,6 +64,9 @@ TEST_F(TripEndPanel, RewardsStayInsideTheirRanges) {
       panel_->ShowGameOverPannel("h", "d", c.status, 1500, 2001, 800, 1100);
       seenMin = std::min(seenMin, panel_->coin);
       seenMax = std::max(seenMax, panel_->coin);
+      // No frame runs between these shows, so each one's counter and card tweens would pile up
+      // and every later show's fade kill would scan them all (half a minute under the sanitizers).
+      tween::KillAll();
     }
     EXPECT_EQ(seenMin, c.low) << c.status;
     EXPECT_EQ(seenMax, c.high) << c.status;
