@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace desktop {
 
@@ -167,7 +170,7 @@ void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3
   if (uniform) {
     if (c[0].a == 0) return;
     // BlendPixel with the colour's share worked out once: each colour byte becomes part +
-    // (byte * keep >> 8), which the compiler can do for several pixels at a time.
+    // (byte * keep >> 8).
     const unsigned a = c[0].a, keep = 255 - a;
     const std::uint8_t part[3] = {static_cast<std::uint8_t>((c[0].r * a) >> 8), static_cast<std::uint8_t>((c[0].g * a) >> 8),
                                   static_cast<std::uint8_t>((c[0].b * a) >> 8)};
@@ -176,7 +179,21 @@ void PlainTriangle(const RasterTarget& t, const Edges& e, const SDL_Color (&c)[3
       const std::uint8_t p0 = part[0], p1 = part[1], p2 = part[2];
       const unsigned k = keep;
       std::uint8_t* px = t.pixels + y * t.pitch + x * 4;
-      for (int i = 0; i < count; ++i, px += 4) {
+      int i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time in 16-bit lanes, the same products and shifts; the alpha lane
+      // keeps nothing and gets 255.
+      const short ks = static_cast<short>(k);
+      const __m128i zero = _mm_setzero_si128(), mul = _mm_setr_epi16(ks, ks, ks, 0, ks, ks, ks, 0);
+      const __m128i add = _mm_setr_epi16(p0, p1, p2, 255, p0, p1, p2, 255);
+      for (; i + 4 <= count; i += 4, px += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul), 8), add);
+        const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul), 8), add);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
+      }
+#endif
+      for (; i < count; ++i, px += 4) {
         px[0] = static_cast<std::uint8_t>(p0 + ((px[0] * k) >> 8));
         px[1] = static_cast<std::uint8_t>(p1 + ((px[1] * k) >> 8));
         px[2] = static_cast<std::uint8_t>(p2 + ((px[2] * k) >> 8));
