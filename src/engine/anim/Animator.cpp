@@ -85,9 +85,8 @@ const AnimatorController::Parameter* AnimatorController::FindParameter(const std
   return nullptr;
 }
 
-void Animator::Bind() const {
+void Animator::Rebind() const {
   const AnimatorController* c = runtimeAnimatorController.get();
-  if (c == bound_.get()) return;
   bound_ = runtimeAnimatorController;
   normalizedTime_ = 0;
   state_ = c ? c->defaultState : "";
@@ -116,6 +115,10 @@ bool Animator::Set(const std::string& n, PT type, float value) {
 
 float Animator::Get(const std::string& n) const {
   Bind();
+  return Lookup(n);
+}
+
+float Animator::Lookup(const std::string& n) const {
   auto it = params_.find(n);
   return it == params_.end() ? 0.0f : it->second.value;
 }
@@ -160,7 +163,7 @@ void Animator::Play(const std::string& stateName, int /*layer*/, float normalize
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
-  float v = Get(c.parameter);
+  float v = Lookup(c.parameter);
   switch (c.mode) {
     case AnimatorCondition::Mode::If: return v != 0.0f;
     case AnimatorCondition::Mode::IfNot: return v == 0.0f;
@@ -190,21 +193,26 @@ void Animator::Advance(float seconds) {
     bool ok = true;
     for (const auto& c : t.conditions)
       if (!Holds(c)) { ok = false; break; }
-    if (!ok || !bound_->FindState(t.to)) continue;
+    const AnimatorState* to = ok ? bound_->FindState(t.to) : nullptr;
+    if (!to) continue;
     for (const auto& c : t.conditions) {
       auto it = params_.find(c.parameter);
       if (it != params_.end() && it->second.type == PT::Trigger) it->second.value = 0;
     }
     state_ = t.to;
     normalizedTime_ = 0;
+    s = to;
     break;
   }
-  WritePose();
+  WritePose(s);
 }
 
 void Animator::WritePose() {
   if (!bound_) return;
-  const AnimatorState* s = bound_->FindState(state_);
+  WritePose(bound_->FindState(state_));
+}
+
+void Animator::WritePose(const AnimatorState* s) {
   if (!s || s->motion.empty()) return;
   // A zero-length state is over at once: it holds the end of its motion.
   float t = s->length > 0 ? std::clamp(normalizedTime_, 0.0f, 1.0f) * s->length

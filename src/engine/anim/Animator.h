@@ -171,11 +171,17 @@ class Animator : public Component {
     AnimatorControllerParameterType type;
     float value;
   };
-  void Bind() const;
+  // Takes up a new controller (its defaults, its default state) when it was replaced.
+  void Bind() const {
+    if (runtimeAnimatorController.get() != bound_.get()) Rebind();
+  }
+  void Rebind() const;
   bool Set(const std::string& name, AnimatorControllerParameterType type, float value);
   float Get(const std::string& name) const;
+  float Lookup(const std::string& name) const;  // Get, once bound
   bool Holds(const AnimatorCondition& c) const;
   void WritePose();
+  void WritePose(const AnimatorState* s);
 
   // Held, so a replaced controller cannot be mistaken for a new one at the same address.
   mutable std::shared_ptr<const AnimatorController> bound_;

@@ -103,19 +103,28 @@ std::vector<Collider*> PhysicsWorld::Active() const {
 
 // ---------------------------------------------------------------- broad phase
 
+namespace {
+// The cell holding `v` along one axis; false for a value too far out (or not a number). The
+// cell size is a power of two, so the scaling is exact.
+bool CellOf(float v, long long& cell) {
+  float f = v * (1.0f / PhysicsWorld::kCellSize);
+  if (!(std::fabs(f) <= 1e9f)) return false;
+  cell = static_cast<long long>(f);
+  if (static_cast<float>(cell) > f) --cell;
+  return true;
+}
+}  // namespace
+
 PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
   Vector3 lo = b.min(), hi = b.max();
   CellRange r;
-  if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z)) return r;
-  double fx0 = std::floor(lo.x / kCellSize), fz0 = std::floor(lo.z / kCellSize);
-  double fx1 = std::floor(hi.x / kCellSize), fz1 = std::floor(hi.z / kCellSize);
-  if ((fx1 - fx0 + 1) * (fz1 - fz0 + 1) > static_cast<double>(kMaxCells) || std::fabs(fx0) > 1e9 ||
-      std::fabs(fx1) > 1e9 || std::fabs(fz0) > 1e9 || std::fabs(fz1) > 1e9)
-    return r;
-  r.x0 = static_cast<int>(fx0);
-  r.z0 = static_cast<int>(fz0);
-  r.x1 = static_cast<int>(fx1);
-  r.z1 = static_cast<int>(fz1);
+  long long x0, z0, x1, z1;
+  if (!CellOf(lo.x, x0) || !CellOf(lo.z, z0) || !CellOf(hi.x, x1) || !CellOf(hi.z, z1)) return r;
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells) return r;
+  r.x0 = static_cast<int>(x0);
+  r.z0 = static_cast<int>(z0);
+  r.x1 = static_cast<int>(x1);
+  r.z1 = static_cast<int>(z1);
   return r;
 }
 
@@ -162,9 +171,12 @@ std::uint32_t Bits(float f) {
   std::memcpy(&u, &f, sizeof u);
   return u;
 }
-// Bit for bit, so a NaN held still counts as unchanged.
+// Bit for bit, so a NaN held still counts as unchanged; x and y read as one word.
 bool Differ(const Vector3& a, const Vector3& b) {
-  return ((Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z))) != 0;
+  std::uint64_t axy, bxy;
+  std::memcpy(&axy, &a, sizeof axy);
+  std::memcpy(&bxy, &b, sizeof bxy);
+  return ((axy ^ bxy) | (Bits(a.z) ^ Bits(b.z))) != 0;
 }
 }  // namespace
 
@@ -329,10 +341,14 @@ void PhysicsWorld::Step() {
   // The kept ones are moved over: what is read of them later is their ids.
   now_.clear();
   for (Contact& k : contacts_) {
+    k.kept = false;
     if (!k.a || !k.b) continue;
     const Slot& a = slots_[static_cast<size_t>(k.sa)];
     const Slot& b = slots_[static_cast<size_t>(k.sb)];
-    if (a.liveGen == liveGen_ && b.liveGen == liveGen_ && !a.moved && !b.moved) now_.push_back(std::move(k));
+    if (a.liveGen == liveGen_ && b.liveGen == liveGen_ && !a.moved && !b.moved) {
+      k.kept = true;
+      now_.push_back(std::move(k));
+    }
   }
   for (int m : movedList_) {
     ++query_;
@@ -362,11 +378,12 @@ void PhysicsWorld::Step() {
     return vx != vy ? vx < vy : solidOf(x).order < solidOf(y).order;
   });
   events_.clear();
-  for (const Contact& k : now_) events_.push_back({Known(contacts_, k.ka, k.kb) ? Phase::Stay : Phase::Enter, k.a, k.b});
+  for (const Contact& k : now_)
+    events_.push_back({k.kept || Known(contacts_, k.ka, k.kb) ? Phase::Stay : Phase::Enter, k.a, k.b});
   std::sort(now_.begin(), now_.end(),
             [](const Contact& x, const Contact& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; });
   for (const Contact& k : contacts_) {
-    if (Known(now_, k.ka, k.kb)) continue;
+    if (k.kept || Known(now_, k.ka, k.kb)) continue;
     if (Usable(k.a.get()) && Usable(k.b.get())) events_.push_back({Phase::Exit, k.a, k.b});
   }
   contacts_.swap(now_);

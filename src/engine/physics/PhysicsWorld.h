@@ -95,6 +95,7 @@ class PhysicsWorld {
     long long ka = 0, kb = 0;  // instance ids, smaller first
     int sa = -1, sb = -1;      // slots, enabled order of the step it was seen in
     Ref<Collider> a, b;        // a: the earlier-enabled one
+    bool kept = false;         // carried over this step without a new test
   };
   struct Event {
     Phase phase;
