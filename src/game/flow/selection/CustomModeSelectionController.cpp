@@ -599,13 +599,14 @@ Routine CustomModeSelectionController::LoadLivery(std::string routineName, std::
   }
   std::shared_ptr<TextureMap> map;
   bool read = false;
-  std::function<void(IFileService::AssetMap<engine::Texture2D>)> loaded =
-      [&map, &read](IFileService::AssetMap<engine::Texture2D> textures) {
-        map = std::make_shared<TextureMap>(textures.begin(), textures.end());
-        read = true;
-      };
+  std::function<void(NamedAssets<engine::Texture2D>)> loaded = [&map, &read](NamedAssets<engine::Texture2D> textures) {
+    map = std::make_shared<TextureMap>(textures.begin(), textures.end());
+    read = true;
+  };
   std::function<void()> failed = [] {};
-  co_await IFileService::LoadBundle<engine::Texture2D>(file, loaded, failed);
+  // The store's reader removes a copy that does not open, so the next ride downloads it again,
+  // but never one another load holds open or a download has just replaced.
+  co_await GameStore::LoadBundle<engine::Texture2D>(bundle->bundleName, loaded, failed);
   if (read) {
     apply(map);
     status(true);
@@ -613,9 +614,7 @@ Routine CustomModeSelectionController::LoadLivery(std::string routineName, std::
     co_return;
   }
   LogWarning(r + ": Failed to load " + lower + (onDisk ? " texture from disk bundle." : " texture after download."));
-  // An unreadable copy would fail every later ride: it goes, so the next one downloads it
-  // again. This ride starts with the standard look.
-  _fileService->DeleteFile(file, nullptr, nullptr);
+  // This ride starts with the standard look.
   apply(nullptr);
   liveryFallback_ = true;
   status(true);

@@ -129,18 +129,25 @@ TEST_F(TrainPreparation, LiveryPickedFromTheStoreDownloadsReachesTheLocomotive) 
 // A livery bundle that cannot be read (a cut-short download, a damaged file) does not keep the
 // player from driving: the vehicle keeps its standard look, one toast says so, and the damaged
 // copy is removed so that it is downloaded again (by the next ride for a catalogue bundle, from
-// the store, which shows it as not downloaded any more, for a store livery).
+// the store, which shows it as not downloaded any more, for a store livery). A sound copy that
+// failed only because another reader held it open stays.
 TEST_F(TrainPreparation, UnreadableLiveryFallsBackToTheStandardLookAndTheDriveStarts) {
   struct Case {
     const char* name;
     bool storeLivery;  // else a catalogue entry with a livery bundle
+    bool heldOpen;     // a sound bundle another reader holds open, else a damaged file
   };
-  for (const Case& c : {Case{"store livery", true}, Case{"catalogue bundle", false}}) {
+  for (const Case& c : {Case{"store livery", true, false}, Case{"catalogue bundle", false, false},
+                        Case{"catalogue bundle held open elsewhere", false, true}}) {
     SCOPED_TRACE(c.name);
     RestartEngine();
     ResetCatalogue();
     TrainSelector::SetLocomotiveTexture(std::make_shared<TextureMap>(TextureMap{{"Wap7_Body", Solid("old", {9, 9, 9, 255})}}));
-    ASSERT_TRUE(WriteToBundleFolder("Broken", {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'}));
+    const auto file = GameStore::GameBundleFolderPath() / "Broken";
+    ASSERT_TRUE(WriteToBundleFolder("Broken", c.heldOpen ? TextureBundle("Wap7_Body", {1, 2, 3, 255})
+                                                         : engine::Bytes{'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'}));
+    std::shared_ptr<engine::AssetBundle> held = c.heldOpen ? engine::AssetBundle::LoadFromFile(file.string()) : nullptr;
+    ASSERT_EQ(held != nullptr, c.heldOpen);
     if (c.storeLivery) {
       ASSERT_TRUE(engine::WriteFileAtomic(dataDir() / "L250826DMODL.dat",
                                           std::string(R"([{"liveryName": "Broken", "trainIndex": 0}])")));
@@ -161,8 +168,9 @@ TEST_F(TrainPreparation, UnreadableLiveryFallsBackToTheStandardLookAndTheDriveSt
     EXPECT_TRUE(TrainSelector::LocomotiveTexture()->empty()) << "the previous ride's livery is not worn";
     EXPECT_TRUE(Toasted(CustomModeSelectionController::kLiveryFallbackToast));
     EXPECT_FALSE(Toasted(CustomModeSelectionController::kFailedToast));
-    EXPECT_FALSE(fs::exists(GameStore::GameBundleFolderPath() / "Broken"))
-        << "a copy that does not open would fail every later ride";
+    EXPECT_EQ(fs::exists(file), c.heldOpen)
+        << (c.heldOpen ? "a sound copy stays" : "a copy that does not open would fail every later ride");
+    if (held) held->Unload(true);
   }
 }
 
