@@ -292,11 +292,11 @@ void GameStoreUi::OpenRouteDialog(const TrainSfxModel* record, const Store& item
   if (RouteSelectionDilougeBox* dialog = Popup<RouteSelectionDilougeBox>::Setup()) dialog->Show(record, &item);
 }
 
-void GameStoreUi::MarkCached(const Store& item) {
+void GameStoreUi::MarkCached(const Store& item, bool cached) {
   for (Store& record : Storeitem::GetCurrentStoreItems)
-    if (record.title == item.title && record.storeType == item.storeType) record.hasBundleAvailable = true;
+    if (record.title == item.title && record.storeType == item.storeType) record.hasBundleAvailable = cached;
   if (Storeitem::GetCurrentStore.title == item.title && Storeitem::GetCurrentStore.storeType == item.storeType)
-    Storeitem::GetCurrentStore.hasBundleAvailable = true;
+    Storeitem::GetCurrentStore.hasBundleAvailable = cached;
 }
 
 void GameStoreUi::CloseRouteDialog() {
@@ -394,12 +394,35 @@ void GameStoreUi::DownloadBundleStatus(Store store, bool Status) {
 
 // --- Apply ---
 
+// The first drive after an apply is too late to find that the cached pack is damaged: the apply
+// has already said it worked and recorded it. The check answers within the press, so the
+// screen never shows an apply still in doubt.
+bool GameStoreUi::PackOpens(const Store& item, bool* removed) {
+  *removed = false;
+  if (CachedBundleOpens(item.title)) return true;
+  *removed = !HasCachedBundle(item.title);
+  engine::Debug::LogError("[GameStoreUi] The pack " + item.title + " does not open; nothing was applied" +
+                          (*removed ? ", and it is offered for download again" : ""));
+  if (*removed) {
+    Store again = item;
+    again.hasBundleAvailable = false;
+    MarkCached(again, false);
+    SetAction("Download", [this, again] { DownloadBundle(again); });
+  }
+  return false;
+}
+
 void GameStoreUi::ApplyHorn(::LocomotiveType locomotiveType, Store currentStore,
                             std::function<void()> OnApply) {
   GameStoreManager* manager = GameStoreManager::Instance.get();
   const std::string title = currentStore.title;
   if (manager && StoreApplyAPI::HasHornAvailableAndApplyed(manager->horns, currentStore, locomotiveType)) {
     Toast::Show("Horn already applied for " + title + ".", false);
+    return;
+  }
+  bool removed = false;
+  if (!PackOpens(currentStore, &removed)) {
+    if (removed) Toast::Show("Download Failed " + title, false);
     return;
   }
   StoreApplyAPI::ApplyHornSfx(locomotiveType, title, [OnApply = std::move(OnApply), locomotiveType] {
@@ -414,6 +437,11 @@ void GameStoreUi::ApplyTrackSound(kestovarstudio::Trains::Coach::CoachType coach
   const std::string title = currentStore.title;
   if (manager && StoreApplyAPI::HasCoachAvailableAndApplyed(manager->coach, currentStore, coachType)) {
     Toast::Show("Track Sound already applied for " + title + ".", false);
+    return;
+  }
+  bool removed = false;
+  if (!PackOpens(currentStore, &removed)) {
+    if (removed) Toast::Show("Download Failed " + title, false);
     return;
   }
   StoreApplyAPI::ApplyCoachSfx(coachType, title, [OnApply = std::move(OnApply), coachType] {
@@ -432,6 +460,13 @@ void GameStoreUi::RouteSelected(const std::string& routeName, Store currentStore
     CloseRouteDialog();
     return;
   }
+  bool removed = false;
+  if (!PackOpens(currentStore, &removed)) {
+    AnnouncementNotApplied(routeName, "the pack does not open");
+    // No route can take the pack before it is downloaded again: the dialog goes, showing Download.
+    if (removed) CloseRouteDialog();
+    return;
+  }
   if (StoreApplyAPI::HasStationAnnouncementAvailableButNotApplyed(list, currentStore)) {
     MovePackToRoute(title, routeName);
     StoreApplyAPI::ApplyTrainSfx(
@@ -441,7 +476,7 @@ void GameStoreUi::RouteSelected(const std::string& routeName, Store currentStore
           SetLabel("Applyed");
           CloseRouteDialog();
         },
-        [routeName] { AnnouncementNotApplied(routeName); });
+        [routeName] { AnnouncementNotApplied(routeName, "the pack has no record for it"); });
     return;
   }
   SaveAnnouncementInFile(routeName, currentStore, [this] { CloseRouteDialog(); });
@@ -462,7 +497,7 @@ void GameStoreUi::SaveAnnouncementInFile(const std::string& routeName, Store sto
         SetLabel("Applyed");
         engine::Invoke(OnComplete);
       },
-      [routeName] { AnnouncementNotApplied(routeName); });
+      [routeName] { AnnouncementNotApplied(routeName, "the pack has no record for it"); });
 }
 
 void GameStoreUi::MovePackToRoute(const std::string& title, const std::string& routeName) {
@@ -476,9 +511,8 @@ void GameStoreUi::MovePackToRoute(const std::string& title, const std::string& r
       nullptr);
 }
 
-void GameStoreUi::AnnouncementNotApplied(const std::string& routeName) {
-  engine::Debug::LogError("[GameStoreUi] The announcement pack has no record for the " + routeName +
-                          " route; nothing was applied");
+void GameStoreUi::AnnouncementNotApplied(const std::string& routeName, const std::string& why) {
+  engine::Debug::LogError("[GameStoreUi] Nothing was applied to the " + routeName + " route: " + why);
   Toast::Show("Announcement could not be applied to " + routeName + " route", false);
 }
 

@@ -93,7 +93,7 @@ class GameStoreUi : public GameStoreScreen {
   // Gives the pack's record (one per pack) the chosen route, not applied yet, when it names
   // another one.
   static void MovePackToRoute(const std::string& title, const std::string& routeName);
-  static void AnnouncementNotApplied(const std::string& routeName);
+  static void AnnouncementNotApplied(const std::string& routeName, const std::string& why);
   void RefreshUi();
   void CloseAllStore();
   void ApplyHorn(::LocomotiveType locomotiveType, Store currentStore,
@@ -105,8 +105,12 @@ class GameStoreUi : public GameStoreScreen {
   void SetAction(const std::string& label, std::function<void()> action);
   void SetLabel(const std::string& label);
   void OpenRouteDialog(const TrainSfxModel* record, const Store& item);
-  // Marks the item cached in the records of the cards and of the download screen.
-  void MarkCached(const Store& item);
+  // Marks the item cached (or not) in the records of the cards and of the download screen.
+  void MarkCached(const Store& item, bool cached = true);
+  // Whether the item's cached pack opens, checked before an apply writes or confirms anything.
+  // A copy that does not open is removed, and the item then offers its download again
+  // (`*removed` says so).
+  bool PackOpens(const Store& item, bool* removed);
   void CloseRouteDialog();
   void TypeTitle(const std::string& title);
   bool AnyTabOpen() const;

@@ -309,6 +309,21 @@ std::optional<GameStore::CachedFile> GameStore::CachedFileOf(const fs::path& pat
   return CachedFile{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino)};
 }
 
+bool GameStore::CachedBundleOpens(const std::string& bundleName) {
+  const auto path = BundleFilePath(bundleName);
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(*path, ec)) return false;
+  const std::optional<CachedFile> opened = CachedFileOf(*path);
+  std::string why;
+  std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path->string(), &why);
+  if (!bundle) {
+    DiscardUnopenedBundle(bundleName, opened, why);
+    return false;
+  }
+  bundle->Unload(true);
+  return true;
+}
+
 void GameStore::DiscardUnopenedBundle(const std::string& bundleName, const std::optional<CachedFile>& opened,
                                       const std::string& why) {
   const auto path = BundleFilePath(bundleName);

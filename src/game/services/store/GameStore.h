@@ -78,6 +78,11 @@ class GameStore : public engine::Component {
   static engine::Routine LoadBundle(std::string bundleName,
                                     std::function<void(NamedAssets<T>, std::optional<U>)> OnSuccess,
                                     Callback OnFailed, std::string configFileName);
+  // Whether the cached bundle `bundleName` opens, read and decoded at once on the calling (main)
+  // thread and unloaded again: for a step that must know before it answers, where LoadBundle's
+  // frames of waiting would leave the press unanswered. A copy that does not open is removed
+  // just as LoadBundle removes it.
+  static bool CachedBundleOpens(const std::string& bundleName);
 
   // The records of a catalogue text (a JSON array of Store), in order; an element that does not
   // read as a record is left out with a warning naming `source`. Throws the reader's exception

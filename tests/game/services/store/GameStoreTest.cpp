@@ -120,6 +120,32 @@ TEST_F(GameStoreTest, FailedLoadRemovesOnlyACachedCopyThatDoesNotOpen) {
   EXPECT_EQ(LoadWithConfig("HeldOpen").successes, 1);
 }
 
+// The check that answers at once keeps the same rule: it opens a sound copy (and leaves it
+// closed), removes one that cannot open, and keeps one only held open elsewhere.
+TEST_F(GameStoreTest, CachedBundleOpensAtOnceAndRemovesOnlyACopyThatDoesNotOpen) {
+  const Bytes good = TextureBundle({"a"});
+  CacheBundle("Good", good);
+  CacheBundle("HeldOpen", good);
+  CacheBundle("CutShort", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+  std::string error;
+  auto held = AssetBundle::LoadFromFile((GameStore::GameBundleFolderPath() / "HeldOpen").string(), &error);
+  ASSERT_TRUE(held) << error;
+  struct Case {
+    const char* name;
+    bool opens, kept;
+  };
+  const Case cases[] = {{"Good", true, true}, {"HeldOpen", false, true}, {"CutShort", false, false},
+                        {"Missing", false, false}, {"../Good", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GameStore::CachedBundleOpens(c.name), c.opens);
+    EXPECT_EQ(GameStore::HasCachedBundle(c.name), c.kept);
+  }
+  EXPECT_FALSE(AssetBundle::IsOpen((GameStore::GameBundleFolderPath() / "Good").string()));
+  held->Unload(true);
+  EXPECT_TRUE(GameStore::CachedBundleOpens("HeldOpen"));
+}
+
 TEST_F(GameStoreTest, MissingBundleFailsBeforeAnyWait) {
   bool failed = false;
   std::function<void(NamedAssets<AudioClip>)> ok = [](NamedAssets<AudioClip>) { ADD_FAILURE() << "no bundle to load"; };
