@@ -87,10 +87,7 @@ void UiDrawer::DrawCanvas(engine::Canvas* canvas) {
 }
 
 bool UiDrawer::ViewportClip(engine::Transform* t, SDL_Rect* out) const {
-  engine::ScrollRect* owner = nullptr;
-  if (auto* s = t->gameObject()->GetComponent<engine::ScrollRect>(); s && (!s->viewport || s->viewport.get() == t)) owner = s;
-  if (!owner && t->parent())
-    if (auto* s = t->parent()->gameObject()->GetComponent<engine::ScrollRect>(); s && s->viewport.get() == t) owner = s;
+  engine::ScrollRect* owner = engine::ScrollRect::ClippingViewOf(t);
   auto* rt = dynamic_cast<engine::RectTransform*>(t);
   if (!owner || !rt) return false;
   engine::Rect r = rt->screenRect();
