@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
-#include "app/cli/ScriptRunner.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -29,20 +27,11 @@ class BootToMenu : public EngineTest {};
 // it uncovered the home screen again. Frames are paced a little so the loopback requests of the
 // boot (ad-unit ids, switches, the connection probe) answer as they would in a real run.
 TEST_F(BootToMenu, ShippedScriptOpensAndClosesTheSettingsScreen) {
-  std::vector<std::string> errors;
-  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "boot-to-menu.txt", &errors);
-  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
   game::RegisterGameScenes();
   engine::SceneManager::LoadScene(0);
-  app::ScriptRunner runner(std::move(*script));
-  bool ended = RunUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return runner.quitReached();
-      },
-      40);
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(runner.failures().empty()) << (runner.failures().empty() ? "" : runner.failures()[0]);
+  const auto run = scenario::RunShippedScript(eng(), "boot-to-menu.txt", 40);
+  ASSERT_TRUE(run.ended) << run.Why();
+  EXPECT_TRUE(run.failures.empty()) << run.Why();
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "UI");
   EXPECT_FALSE(log_->Contains(engine::LogLevel::Error, "[LoadHomeScreen]"));
 }
@@ -53,9 +42,7 @@ TEST_F(BootToMenu, ShippedScriptOpensAndClosesTheSettingsScreen) {
 TEST(BootToMenuCommandLine, HeadlessScriptFromBootEndsCleanly) {
   testing_support::TempDir data;
   engine::LogCapture log;
-  const auto assets = testing_support::SourceAssetsDir();
-  const int code = app::RunTrainsim({"--headless", "--data-dir", data.path().string(), "--assets", assets.string(),
-                                     "--script", (assets / "scripts" / "boot-to-menu.txt").string()});
+  const int code = scenario::RunGame(data.path(), scenario::ShippedScript("boot-to-menu.txt"));
   EXPECT_EQ(code, app::kExitOk) << log.Dump();
   EXPECT_TRUE(log.Contains("[LoadHomeScreen] Loading \"UI\", attempt 1 of 3"));
   EXPECT_TRUE(log.Contains("Scene 'UI' (1) loaded"));

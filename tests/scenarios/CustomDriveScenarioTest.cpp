@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Files.h"
@@ -55,9 +54,7 @@ nlohmann::json StoredPrefs(const std::filesystem::path& dataDir) {
 
 // As the script's header says: the game's own local content server, the campaign pointed away.
 int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
-  const auto assets = testing_support::SourceAssetsDir();
-  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--config",
-                           (assets / "scripts" / "custom-drive.json").string(), "--script", script.string()});
+  return scenario::RunGame(dataDir, script, scenario::CampaignPointedAway());
 }
 
 }  // namespace
@@ -69,10 +66,9 @@ int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& s
 // start picks the bought locomotive without an unlock offer.
 TEST(CustomDriveScenario, ShippedScriptBuysALocomotiveAndDrivesAway) {
   testing_support::TempDir data;
-  const auto assets = testing_support::SourceAssetsDir();
   {
     engine::LogCapture log;
-    ASSERT_EQ(RunGame(data.path(), assets / "scripts" / "custom-drive.txt"), app::kExitOk) << log.Dump();
+    ASSERT_EQ(RunGame(data.path(), scenario::ShippedScript("custom-drive.txt")), app::kExitOk) << log.Dump();
     EXPECT_TRUE(log.Contains("OnLocomotivePurchase: Locomotive WAP7_500D purchased via coins."));
     EXPECT_TRUE(log.Contains("PlayGameRoutine: Loading scene with selected route Ayodhya"));
     EXPECT_TRUE(log.Contains("[RouteScene] custom-mode drive: Wap7 with 8 coach(es)"));
@@ -112,12 +108,7 @@ namespace {
 
 // Presses `path` as soon as it can be pressed (real time passes, so downloads land).
 bool PressWhenReady(engine::Engine& eng, const std::string& path) {
-  return eng.RunUntil(
-      [&path] {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        return engine::EventSystem::Press(path);
-      },
-      30);
+  return scenario::PacedUntil(eng, [&path] { return engine::EventSystem::Press(path); }, 30);
 }
 
 bool ActiveObject(const std::string& path) {

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
-#include "app/cli/ScriptRunner.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
@@ -40,12 +37,7 @@ class DailyRewardScenario : public testing_support::EngineTest {
   }
   // Presses `path` as soon as nothing covers it (the start's app-open ad, an interstitial).
   bool PressWhenFree(const char* path, double seconds) {
-    return RunUntil(
-        [path] {
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
-          return engine::EventSystem::Press(path);
-        },
-        seconds);
+    return scenario::PacedUntil(eng(), [path] { return engine::EventSystem::Press(path); }, seconds);
   }
   int CoinsOnDisk() const {
     auto text = engine::ReadTextFile(dataDir() / "prefs.json");
@@ -83,12 +75,7 @@ TEST_F(DailyRewardScenario, ClaimedGiftReachesTheDiskOnce) {
   ASSERT_TRUE(PressWhenFree(kClaim, 20));
   EXPECT_FALSE(engine::EventSystem::Press(kClaim));
   EXPECT_EQ(CoinsOnDisk(), before + shown) << "on disk at the claim, before the ad";
-  ASSERT_TRUE(RunUntil(
-      [] {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return Shown(kClaimed);
-      },
-      30));
+  ASSERT_TRUE(scenario::PacedUntil(eng(), [] { return Shown(kClaimed); }, 30));
   EXPECT_TRUE(log_->Contains("=== ShowInterstitialAd Called ==="));
   EXPECT_EQ(CoinsOnDisk(), before + shown);
   EXPECT_FALSE(Shown(kClaim));
@@ -132,12 +119,7 @@ TEST_F(DailyRewardScenario, FreeSpinOfTheWheelReachesTheDisk) {
   const int beforeAd = CoinsOnDisk();
   ASSERT_TRUE(PressWhenFree(kSpin, 20));
   EXPECT_TRUE(log_->Contains("=== ShowRewardedAd Called ==="));
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return CoinsOnDisk() != beforeAd;
-      },
-      40));
+  ASSERT_TRUE(scenario::PacedUntil(eng(), [&] { return CoinsOnDisk() != beforeAd; }, 40));
   EXPECT_GT(CoinsOnDisk(), beforeAd);
   EXPECT_EQ(engine::PlayerPrefs::GetString("CurrentTime"), freeSpinAt);
   ASSERT_TRUE(PressWhenFree("Canvas/TopBar/BackButton", 5));
@@ -149,18 +131,10 @@ TEST_F(DailyRewardScenario, FreeSpinOfTheWheelReachesTheDisk) {
 // The shipped script: on a first start the gift is claimed and the popup closed, every press
 // landing, and the coins on disk are the starting coins plus the gift the popup showed.
 TEST_F(DailyRewardScenario, ShippedScriptClaimsTheGift) {
-  std::vector<std::string> errors;
-  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "daily-reward.txt", &errors);
-  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
   Boot();
-  app::ScriptRunner runner(std::move(*script));
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return runner.quitReached();
-      },
-      100));
-  EXPECT_TRUE(runner.failures().empty()) << (runner.failures().empty() ? "" : runner.failures()[0]);
+  const auto run = scenario::RunShippedScript(eng(), "daily-reward.txt", 100);
+  ASSERT_TRUE(run.ended) << run.Why();
+  EXPECT_TRUE(run.failures.empty()) << run.Why();
   // The hidden popup still holds the amount its claim form showed.
   ASSERT_TRUE(Reward::instance && Reward::instance->rewardAmount);
   const int shown = std::stoi(Reward::instance->rewardAmount->text);

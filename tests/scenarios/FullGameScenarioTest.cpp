@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
@@ -48,10 +49,9 @@ int StoredCoins(const std::filesystem::path& dataDir) {
 
 // As the scripts' headers say: a region that asks for consent, the campaign server pointed away.
 int RunGame(const std::filesystem::path& dataDir, const char* script) {
-  const auto assets = testing_support::SourceAssetsDir();
-  return app::RunTrainsim({"--headless", "--consent-required", "--data-dir", dataDir.string(), "--assets",
-                           assets.string(), "--config", (assets / "scripts" / "custom-drive.json").string(), "--script",
-                           (assets / "scripts" / script).string()});
+  auto options = scenario::CampaignPointedAway();
+  options.push_back("--consent-required");
+  return scenario::RunGame(dataDir, scenario::ShippedScript(script), options);
 }
 
 }  // namespace

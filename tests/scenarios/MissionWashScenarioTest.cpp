@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
@@ -39,12 +40,9 @@ int StoredCoins(const std::filesystem::path& dataDir) {
 // come back; every press of the script lands.
 TEST(MissionWashScenario, ShippedScriptWashesTheTrainAndBringsTheRewardHome) {
   testing_support::TempDir data;
-  const auto assets = testing_support::SourceAssetsDir();
   std::ofstream(data.path() / "prefs.json") << R"({"Session": 1, "TutorialComplete": 2, "Consent": 1, "coins": 100})";
   engine::LogCapture log;
-  int exit = app::RunTrainsim({"--headless", "--data-dir", data.path().string(), "--assets", assets.string(), "--config",
-                               (assets / "scripts" / "custom-drive.json").string(), "--script",
-                               (assets / "scripts" / "mission-wash.txt").string()});
+  int exit = scenario::RunGame(data.path(), scenario::ShippedScript("mission-wash.txt"), scenario::CampaignPointedAway());
   ASSERT_EQ(exit, app::kExitOk) << log.Dump();
   EXPECT_TRUE(log.Contains("PlayGame: Called with RouteName=AutoMaticWaterPlant, overrideAd=True"));
   EXPECT_TRUE(log.Contains("Scene 'AutoMaticWaterPlant'"));

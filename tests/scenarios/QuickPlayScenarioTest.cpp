@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
-
+#include "ScenarioRun.h"
 #include "TestEngine.h"
-#include "app/cli/ScriptRunner.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
 #include "game/driving/train/TrainManager.h"
@@ -25,20 +20,11 @@ class QuickPlayScenario : public testing_support::EngineTest {};
 // pantograph and throttle presses drive it away. Every press landing (nothing covered, nothing
 // missing) is part of the check.
 TEST_F(QuickPlayScenario, ShippedScriptDrivesAwayFromTheHomeMenu) {
-  std::vector<std::string> errors;
-  auto script = app::LoadScript(testing_support::SourceAssetsDir() / "scripts" / "quick-play.txt", &errors);
-  ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
   game::RegisterGameScenes();
   engine::SceneManager::LoadScene(0);
-  app::ScriptRunner runner(std::move(*script));
-  bool ended = RunUntil(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return runner.quitReached();
-      },
-      100);
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(runner.failures().empty()) << (runner.failures().empty() ? "" : runner.failures()[0]);
+  const auto run = scenario::RunShippedScript(eng(), "quick-play.txt", 100);
+  ASSERT_TRUE(run.ended) << run.Why();
+  EXPECT_TRUE(run.failures.empty()) << run.Why();
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Ayodhya");
   EXPECT_TRUE(log_->Contains("=== ShowInterstitialAd Called === continueBgMusic: False"));
   EXPECT_TRUE(log_->Contains("PlayGame: Called with RouteName=Ayodhya, overrideAd=True")) << "through train preparation";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
@@ -32,12 +33,6 @@ std::vector<TrainSfxModel> SavedAnnouncements(const std::filesystem::path& dataD
   return records;
 }
 
-int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
-  const auto assets = testing_support::SourceAssetsDir();
-  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--script",
-                           script.string()});
-}
-
 }  // namespace
 
 // The shipped run, from boot, against the game's own local content server: the Ayodhya pack
@@ -46,11 +41,10 @@ int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& s
 // pack again, from the saved record and the cached bundle.
 TEST(StoreAnnouncementScenario, ShippedScriptAppliesAPackThatTheRoutesRidesPlay) {
   testing_support::TempDir data;
-  const auto assets = testing_support::SourceAssetsDir();
   {
     engine::LogCapture log;
     android::ToastSink::Clear();
-    ASSERT_EQ(RunGame(data.path(), assets / "scripts" / "store-announcement.txt"), app::kExitOk) << log.Dump();
+    ASSERT_EQ(scenario::RunGame(data.path(), scenario::ShippedScript("store-announcement.txt")), app::kExitOk) << log.Dump();
     EXPECT_TRUE(Toasted("Announcement applyed in Ayodhya route"));
     EXPECT_TRUE(log.Contains("Scene 'Ayodhya' (3) loaded")) << log.Dump();
     EXPECT_TRUE(log.Contains(kPlaying)) << log.Dump();
@@ -68,7 +62,7 @@ TEST(StoreAnnouncementScenario, ShippedScriptAppliesAPackThatTheRoutesRidesPlay)
                           "45 quit\n";
   {
     engine::LogCapture log;
-    ASSERT_EQ(RunGame(data.path(), again), app::kExitOk) << log.Dump();
+    ASSERT_EQ(scenario::RunGame(data.path(), again), app::kExitOk) << log.Dump();
     EXPECT_TRUE(log.Contains(kPlaying)) << log.Dump();
     EXPECT_FALSE(log.Contains("Downloading Started"));
   }

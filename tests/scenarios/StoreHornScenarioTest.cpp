@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRun.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Debug.h"
@@ -32,9 +33,7 @@ std::vector<HornSfxModel> SavedHorns(const std::filesystem::path& dataDir) {
 
 // As the script's header says: a player past the first ride, the campaign server pointed away.
 int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
-  const auto assets = testing_support::SourceAssetsDir();
-  return app::RunTrainsim({"--headless", "--data-dir", dataDir.string(), "--assets", assets.string(), "--config",
-                           (assets / "scripts" / "custom-drive.json").string(), "--script", script.string()});
+  return scenario::RunGame(dataDir, script, scenario::CampaignPointedAway());
 }
 
 }  // namespace
@@ -45,12 +44,11 @@ int RunGame(const std::filesystem::path& dataDir, const std::filesystem::path& s
 // its download screen applies nothing again and downloads nothing.
 TEST(StoreHornScenario, ShippedScriptDownloadsAndAppliesAHornThatASecondRunFindsApplied) {
   testing_support::TempDir data;
-  const auto assets = testing_support::SourceAssetsDir();
   std::ofstream(data.path() / "prefs.json") << R"({"Session": 1, "TutorialComplete": 2})";
   {
     engine::LogCapture log;
     android::ToastSink::Clear();
-    ASSERT_EQ(RunGame(data.path(), assets / "scripts" / "store-horn.txt"), app::kExitOk) << log.Dump();
+    ASSERT_EQ(RunGame(data.path(), scenario::ShippedScript("store-horn.txt")), app::kExitOk) << log.Dump();
     EXPECT_TRUE(log.Contains("Scene 'Store' (2) loaded"));
     EXPECT_TRUE(Toasted("Download completed: Deep Freight Horn. Click 'Apply' to set the horn."));
     EXPECT_TRUE(Toasted("Horn applied for Wdg."));
