@@ -18,6 +18,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/BundleWriter.h"
 #include "engine/io/Texture2D.h"
 #include "engine/net/ServerSettings.h"
 #include "engine/ui/EventSystem.h"
@@ -56,7 +57,11 @@ class StoreSceneTest : public testing_support::EngineTest {
     server_.server().Get(R"(/bundles/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mu_);
       ++requests_[req.path];
-      res.set_content("bundle of " + req.matches[1].str(), "application/octet-stream");
+      // A bundle that opens, as the store checks a pack opens before it applies it.
+      const std::string text = "bundle of " + req.matches[1].str();
+      const engine::Bytes bundle =
+          engine::BuildBundle({{"about", engine::AssetKind::Text, "about.txt", engine::Bytes(text.begin(), text.end())}});
+      res.set_content(std::string(bundle.begin(), bundle.end()), "application/octet-stream");
     });
     server_.server().Post("/KVR/TNVVORNEX-StoreDownloads.php", [this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard<std::mutex> lock(mu_);
