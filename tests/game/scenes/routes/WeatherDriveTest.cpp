@@ -5,7 +5,6 @@
 #include "RouteSceneFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/EventSystem.h"
@@ -84,59 +83,49 @@ TEST_F(WeatherDrive, TrafficOffPresetClearsTheSignalsItsTrainWouldHaveCleared) {
   EXPECT_FALSE(Failed());
 }
 
-// The drive below takes a while under the sanitizers, so the presets are shared out over a
-// few tests of their own (shard k drives presets k, k + kShards, ...): each stays short, and
-// every shipped preset is driven however many there are.
-constexpr int kShards = 6;
-class WeatherDriveShard : public WeatherDrive, public testing::WithParamInterface<int> {};
+// One drive per preset, so that each is a test of its own that runs beside the others.
+class WeatherDrivePreset : public WeatherDrive, public testing::WithParamInterface<std::string> {};
 
 // The Ayodhya drive of assets/scripts/ayodhya-drive.txt (raise the pantograph, then throttle
 // targets in km/h at the given seconds) under each shipped preset: it must end standing in the
 // trip-end volume with no failed trip on the way.
-TEST_P(WeatherDriveShard, AyodhyaCanBeFinishedUnderEveryPreset) {
+TEST_P(WeatherDrivePreset, AyodhyaCanBeFinishedUnderEveryPreset) {
   struct Command {
     double at;
     float throttle;
   };
   const Command schedule[] = {{5, 28},   {97, 58},  {235, 43}, {323, 68}, {355, 97},
                               {385, 110}, {395, 78}, {443, 53}, {484, 28}, {576, 0}};
-  const auto presets = WeatherPresetNames();
-  ASSERT_FALSE(presets.empty());
-  for (size_t i = static_cast<size_t>(GetParam()); i < presets.size(); i += kShards) {
-    const auto& preset = presets[i];
-    SCOPED_TRACE(preset);
-    // Several drives in one engine: each starts from the game's state of a fresh engine.
-    ResetRegisteredStatics();
-    TrainSelector::locomotiveType = LocomotiveType::Wap7;
-    TrainSelector::coachType = kestovarstudio::Trains::Coach::CoachType::LHB;
-    TrainSelector::eogType = kestovarstudio::Trains::Coach::EOGType::LHB_EOG;
-    TrainSelector::coachLimit = 8;
-    Load("Ayodhya", preset);
-    ASSERT_FALSE(HasFatalFailure());
-    eng().steppedDt = 0.04;  // two physics steps a frame: the same drive in half the frames
-    Ref<railroad::Locomotive> loco = Player();
-    ASSERT_TRUE(loco);
-    double start = Time::UnscaledTime();
-    RunFor(1.0);
-    ASSERT_TRUE(EventSystem::Press("Canvas/StartUp/PantographButton"));
-    bool failedOnTheWay = false;
-    for (const auto& c : schedule) {
-      RunUntil([&] { return (failedOnTheWay |= Failed()), Time::UnscaledTime() - start >= c.at - 1e-6; }, 700);
-      auto* throttle = GameObject::Find("Canvas/Controls/Throttle");
-      ASSERT_TRUE(throttle && throttle->activeInHierarchy()) << "at " << c.at << " s";
-      throttle->GetComponent<Slider>()->SetValue(c.throttle);
-    }
-    RunUntil([&] { return (failedOnTheWay |= Failed()), Time::UnscaledTime() - start >= 610 - 1e-6; }, 700);
-
-    EXPECT_FALSE(failedOnTheWay);
-    ASSERT_TRUE(loco);
-    EXPECT_EQ(loco->speed, 0.0f);
-    auto* tripEnd = GameObject::Find("TripEnd");
-    ASSERT_TRUE(tripEnd);
-    EXPECT_TRUE(tripEnd->GetComponent<BoxCollider>()->bounds().Contains(loco->transform()->position()))
-        << "stopped at " << loco->splineFollower()->distance << " m";
+  TrainSelector::locomotiveType = LocomotiveType::Wap7;
+  TrainSelector::coachType = kestovarstudio::Trains::Coach::CoachType::LHB;
+  TrainSelector::eogType = kestovarstudio::Trains::Coach::EOGType::LHB_EOG;
+  TrainSelector::coachLimit = 8;
+  Load("Ayodhya", GetParam());
+  ASSERT_FALSE(HasFatalFailure());
+  eng().steppedDt = 0.04;  // two physics steps a frame: the same drive in half the frames
+  Ref<railroad::Locomotive> loco = Player();
+  ASSERT_TRUE(loco);
+  double start = Time::UnscaledTime();
+  RunFor(1.0);
+  ASSERT_TRUE(EventSystem::Press("Canvas/StartUp/PantographButton"));
+  bool failedOnTheWay = false;
+  for (const auto& c : schedule) {
+    RunUntil([&] { return (failedOnTheWay |= Failed()), Time::UnscaledTime() - start >= c.at - 1e-6; }, 700);
+    auto* throttle = GameObject::Find("Canvas/Controls/Throttle");
+    ASSERT_TRUE(throttle && throttle->activeInHierarchy()) << "at " << c.at << " s";
+    throttle->GetComponent<Slider>()->SetValue(c.throttle);
   }
+  RunUntil([&] { return (failedOnTheWay |= Failed()), Time::UnscaledTime() - start >= 610 - 1e-6; }, 700);
+
+  EXPECT_FALSE(failedOnTheWay);
+  ASSERT_TRUE(loco);
+  EXPECT_EQ(loco->speed, 0.0f);
+  auto* tripEnd = GameObject::Find("TripEnd");
+  ASSERT_TRUE(tripEnd);
+  EXPECT_TRUE(tripEnd->GetComponent<BoxCollider>()->bounds().Contains(loco->transform()->position()))
+      << "stopped at " << loco->splineFollower()->distance << " m";
 }
-INSTANTIATE_TEST_SUITE_P(Presets, WeatherDriveShard, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Presets, WeatherDrivePreset, testing::ValuesIn(WeatherPresetNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
