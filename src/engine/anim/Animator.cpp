@@ -91,9 +91,17 @@ void Animator::Rebind() const {
   normalizedTime_ = 0;
   state_ = c ? c->defaultState : "";
   if (!c) return;
-  std::map<std::string, Value> fresh;
-  for (auto& p : c->parameters) fresh[p.name] = {p.type, p.defaultValue};
-  params_ = std::move(fresh);
+  params_.clear();
+  for (auto& p : c->parameters) {
+    if (Value* v = FindParam(p.name)) *v = {p.type, p.defaultValue};
+    else params_.emplace_back(p.name, Value{p.type, p.defaultValue});
+  }
+}
+
+Animator::Value* Animator::FindParam(const std::string& n) const {
+  for (auto& p : params_)
+    if (p.first == n) return &p.second;
+  return nullptr;
 }
 
 void Animator::Awake() {
@@ -103,13 +111,13 @@ void Animator::Awake() {
 
 bool Animator::Set(const std::string& n, PT type, float value) {
   Bind();
-  auto it = params_.find(n);
-  if (bound_ && it == params_.end()) {
+  Value* v = FindParam(n);
+  if (bound_ && !v) {
     Debug::LogWarning("[Animator] " + gameObject()->name + ": parameter '" + n + "' does not exist");
     return false;
   }
-  if (it == params_.end()) it = params_.emplace(n, Value{type, 0}).first;
-  it->second.value = value;
+  if (!v) v = &params_.emplace_back(n, Value{type, 0}).second;
+  v->value = value;
   return true;
 }
 
@@ -119,8 +127,8 @@ float Animator::Get(const std::string& n) const {
 }
 
 float Animator::Lookup(const std::string& n) const {
-  auto it = params_.find(n);
-  return it == params_.end() ? 0.0f : it->second.value;
+  const Value* v = FindParam(n);
+  return v ? v->value : 0.0f;
 }
 
 void Animator::SetBool(const std::string& n, bool v) { Set(n, PT::Bool, v ? 1.0f : 0.0f); }
@@ -134,7 +142,7 @@ void Animator::ResetTrigger(const std::string& n) { Set(n, PT::Trigger, 0.0f); }
 
 bool Animator::HasParameter(const std::string& n) const {
   Bind();
-  return params_.count(n) > 0;
+  return FindParam(n) != nullptr;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
@@ -196,8 +204,8 @@ void Animator::Advance(float seconds) {
     const AnimatorState* to = ok ? bound_->FindState(t.to) : nullptr;
     if (!to) continue;
     for (const auto& c : t.conditions) {
-      auto it = params_.find(c.parameter);
-      if (it != params_.end() && it->second.type == PT::Trigger) it->second.value = 0;
+      Value* v = FindParam(c.parameter);
+      if (v && v->type == PT::Trigger) v->value = 0;
     }
     state_ = t.to;
     normalizedTime_ = 0;

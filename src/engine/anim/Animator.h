@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -185,7 +186,9 @@ class Animator : public Component {
 
   // Held, so a replaced controller cannot be mistaken for a new one at the same address.
   mutable std::shared_ptr<const AnimatorController> bound_;
-  mutable std::map<std::string, Value> params_;
+  // A few per animator, read several times a frame: a list searched in place beats a tree.
+  mutable std::vector<std::pair<std::string, Value>> params_;
+  Value* FindParam(const std::string& name) const;
   mutable std::string state_;
   mutable float normalizedTime_ = 0;
 };
