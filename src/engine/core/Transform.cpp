@@ -127,6 +127,15 @@ void Transform::SetPosition(Vector3 p) {
   Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Quaternion lq = parent_ ? (parent_->rotation().Inverse() * q).normalized() : q.normalized();
+  if (lp == localPosition_ && lq == localRotation_) return;
+  localPosition_ = lp;
+  localRotation_ = lq;
+  Touch();
+}
+
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;
   for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);

@@ -135,7 +135,9 @@ int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Col
                                    QueryTriggerInteraction query) {
   query = Resolve(query);
   int n = 0;
-  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius)) {
+  if (results.empty()) return 0;
+  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius, layerMask,
+                                                          query == QueryTriggerInteraction::Collide)) {
     if (n >= static_cast<int>(results.size())) break;
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) results[static_cast<size_t>(n++)] = c;
   }
@@ -146,7 +148,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
                                               QueryTriggerInteraction query) {
   query = Resolve(query);
   std::vector<Collider*> out;
-  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius))
+  for (Collider* c : PhysicsWorld::Get().SphereCandidates(position, radius, layerMask,
+                                                          query == QueryTriggerInteraction::Collide))
     if (Wanted(c, layerMask, query) && SphereTouches(c, position, radius)) out.push_back(c);
   return out;
 }

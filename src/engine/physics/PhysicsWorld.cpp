@@ -237,16 +237,20 @@ void PhysicsWorld::Sync() {
   }
 }
 
-const std::vector<Collider*>& PhysicsWorld::SphereCandidates(Vector3 centre, float radius) {
+const std::vector<Collider*>& PhysicsWorld::SphereCandidates(Vector3 centre, float radius, int layerMask,
+                                                             bool triggers) {
   std::vector<Collider*>& out = candidates_;
   out.clear();
+  auto wanted = [&](const Collider* c) {
+    return (layerMask & (1 << (c->gameObject()->layer & 31))) && (triggers || !c->isTrigger);
+  };
   // Touching counts, with a little slack, and bounds are rounded: the cells looked at reach a
   // little beyond the sphere.
   float r = std::fabs(radius) + 1e-3f + 1e-5f * (std::fabs(centre.x) + std::fabs(centre.z));
   CellRange range = RangeOf({centre, {r, r, r}});
   if (range.empty() || !std::isfinite(radius)) {
     ForEachActive([&](Collider* c) {
-      out.push_back(c);
+      if (wanted(c)) out.push_back(c);
       return true;
     });
     return out;
@@ -254,11 +258,21 @@ const std::vector<Collider*>& PhysicsWorld::SphereCandidates(Vector3 centre, flo
   Sync();
   ++query_;
   found_.clear();
+  // A collider's bounds hold all of it, so one whose bounds are farther than the slackened
+  // radius cannot touch the sphere.
+  const float rr = r * r;
+  auto clear = [&](const Bounds& b) {
+    Vector3 lo = b.min(), hi = b.max();
+    float dx = std::max({lo.x - centre.x, 0.0f, centre.x - hi.x});
+    float dy = std::max({lo.y - centre.y, 0.0f, centre.y - hi.y});
+    float dz = std::max({lo.z - centre.z, 0.0f, centre.z - hi.z});
+    return dx * dx + dy * dy + dz * dz > rr;
+  };
   auto meet = [&](int si) {
     Slot& s = slots_[static_cast<size_t>(si)];
     if (s.visit == query_) return;
     s.visit = query_;
-    if (Usable(s.collider)) found_.push_back(si);
+    if (Usable(s.collider) && wanted(s.collider) && !clear(s.bounds)) found_.push_back(si);
   };
   for (int si : large_) meet(si);
   for (int x = range.x0; x <= range.x1; ++x)

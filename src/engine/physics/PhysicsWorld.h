@@ -50,7 +50,10 @@ class PhysicsWorld {
   }
   // Usable colliders that may touch the sphere (a superset: the caller tests each), in the
   // order they were enabled. Bounds are brought up to date first. Good until the next call.
-  const std::vector<Collider*>& SphereCandidates(Vector3 centre, float radius);
+  // Those outside `layerMask`, triggers unless `triggers`, and those whose bounds are clear of
+  // the sphere are left out before the list is put in order.
+  const std::vector<Collider*>& SphereCandidates(Vector3 centre, float radius, int layerMask = ~0,
+                                                 bool triggers = true);
 
   bool queriesHitTriggers = true;
   std::array<std::string, 32> layerNames;

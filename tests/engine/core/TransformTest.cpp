@@ -70,6 +70,34 @@ TEST_F(EngineTest, DestroyedRefReadsEmptyAndFindSkipsIt) {
 
 // Caches of world-space values trust ChangedSince: a set that changes a value must be seen, on
 // the transform and below it, and setting the value already held is no change.
+// A placed vehicle's colliders are remade on every notice, so placing it is one notice, and it
+// lands exactly where setting the position and then the rotation would put it.
+TEST_F(EngineTest, PositionAndRotationTogetherAreOneChange) {
+  auto* parent = GameObject::Create("Parent");
+  parent->transform()->SetPosition({10, 2, -3});
+  parent->transform()->SetEulerAngles({0, 45, 10});
+  parent->transform()->SetLocalScale({2, 1, 1});
+  auto* go = GameObject::Create("Placed", parent->transform());
+  auto* twin = GameObject::Create("Twin", parent->transform());
+  int notices = 0;
+  go->transform()->AddWatch({[](void* n, int) { ++*static_cast<int*>(n); }, &notices, 0});
+  const Vector3 p{7, 0, 1};
+  const Quaternion q = Quaternion::Euler(5, 90, 0);
+
+  go->transform()->SetPositionAndRotation(p, q);
+  twin->transform()->SetPosition(p);
+  twin->transform()->SetRotation(q);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(go->transform()->localPosition(), twin->transform()->localPosition());
+  EXPECT_EQ(go->transform()->localRotation(), twin->transform()->localRotation());
+
+  go->transform()->SetPositionAndRotation(p, q);
+  EXPECT_EQ(notices, 1) << "placed where it stands";
+  go->transform()->SetPositionAndRotation(p, Quaternion::Euler(5, 91, 0));
+  EXPECT_EQ(notices, 2) << "a turn alone";
+  go->transform()->RemoveWatch(&notices, 0);
+}
+
 TEST_F(EngineTest, ChangeStampsSeeRealChangesOnly) {
   struct Case {
     const char* name;

@@ -290,7 +290,7 @@ TEST_F(TriggerCache, SphereQueriesMatchCheckingEveryCollider) {
     }
     return out;
   };
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(all.size()) - 1), what(0, 11);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(all.size()) - 1), what(0, 12);
   std::uniform_real_distribution<float> radius(0, 40);
   for (int round = 0; round < 400; ++round) {
     Collider* c = all[static_cast<size_t>(pick(rng))];
@@ -310,6 +310,7 @@ TEST_F(TriggerCache, SphereQueriesMatchCheckingEveryCollider) {
       case 8: p->gameObject()->SetActive(!p->gameObject()->activeSelf()); break;
       case 9: c->isTrigger = !c->isTrigger; break;
       case 10: Step(); break;
+      case 11: c->gameObject()->layer ^= 1; break;  // queries read the layer as it is now
       default: c->transform()->SetParent(nullptr); break;
     }
     Vector3 at{pos(rng), small(rng), pos(rng)};
