@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "game/driving/train/TrainManager.h"
 #include "game/driving/train/TrainSelector.h"
+#include "game/scenes/boot/GameScenes.h"
 #include "game/scenes/routes/RouteScenes.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/RouteManager.h"
@@ -52,6 +53,11 @@ std::unique_ptr<Engine> StartDrive(const char* route, float demandKmh) {
   SceneManager::AddToBuild("Boot", [] {});
   SceneManager::AddToBuild("UI", [] {});
   game::RegisterRouteScenes();
+  // The app-wide services come up before the route, as for a player's drive (the game's boot
+  // scene or --route): the route's components find them and the frames run what a player's run.
+  SceneManager::AddToBuild("AppServices", [] { game::BuildAppServices(); });
+  SceneManager::LoadScene("AppServices");
+  eng->Step(0);
   TrainSelector::locomotiveType = LocomotiveType::Wap7;
   TrainSelector::coachType = TC::CoachType::LHB;
   TrainSelector::eogType = TC::EOGType::LHB_EOG;

@@ -7,7 +7,7 @@ endif()
 
 trainsim_bench(NAME bench_engine SOURCES bench/bench_engine.cpp DEPS engine_core test_support)
 trainsim_bench(NAME bench_railroad SOURCES bench/bench_railroad.cpp DEPS kits_railroad test_support)
-trainsim_bench(NAME bench_drive SOURCES bench/bench_drive.cpp DEPS game_scenes_routes test_support)
+trainsim_bench(NAME bench_drive SOURCES bench/bench_drive.cpp DEPS game_scenes test_support)
 trainsim_bench(NAME bench_io SOURCES bench/bench_io.cpp DEPS game_core_files test_support)
 trainsim_bench(NAME bench_http SOURCES bench/bench_http.cpp DEPS engine_net test_support)
 trainsim_bench(NAME bench_ui SOURCES bench/bench_ui.cpp DEPS kits_tween test_support)
