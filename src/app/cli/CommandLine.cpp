@@ -17,6 +17,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -434,10 +435,12 @@ int RunByMode(engine::Engine& eng, const CommandLine& cl, bool windowed, const R
   // own thread) would land at whatever simulated time that thread got to run: an ad could cover
   // a script's presses on a busy machine and not on an idle one. In lockstep each report lands in
   // the frame it falls due, and a run repeats exactly. The servers' answers likewise: a catalogue
-  // the local server sends in a millisecond must not arrive after the script's next press.
+  // the local server sends in a millisecond must not arrive after the script's next press, nor a
+  // bundle read in a few milliseconds after the script's quit line.
   if (p.runner || cl.seconds || p.shot) {
     adnetwork::AdNetwork::SetLockstep(true);
     engine::HttpClient::Current().SetLockstep(true);
+    engine::MainThread::SetLockstep(true);
   }
   if (p.runner) {
     // A scripted run without a window goes as fast as the CPU allows and ends at the script's

@@ -769,10 +769,11 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::st
   auto state = std::make_shared<AssetBundleCreateRequest::State>();
   state->path = std::move(path);
   state->limits = limits;
+  MainThread::Expect();
   BundleWorker::Get().Run([state, path = state->path, limits] {
     std::string why;
     std::shared_ptr<AssetBundle> parsed = ReadAndParse(path, limits, why);
-    MainThread::Post([state, parsed, why]() mutable {
+    MainThread::PostExpected([state, parsed, why]() mutable {
       state->done = true;
       // An open nobody waits for any more is dropped here, never registered.
       if (state->cancelled) return;

@@ -7,6 +7,7 @@
 #include "IoFixtures.h"
 #include "TestEngine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
 #include "engine/io/AssetBundle.h"
 #include "engine/io/BundleWriter.h"
 
@@ -226,6 +227,20 @@ TEST_F(AssetBundleTest, BadBundlesGiveNoBundleAndSayWhy) {
     EXPECT_EQ(AssetBundle::OpenCount(), 0) << c.what;
   }
   AssetBundle::DefaultLimits() = BundleLimits{};
+}
+
+// A stepped run outruns the worker: in lockstep the frame after asking waits for the open (and
+// for a failed one, which must meet its expectation too, or every later frame would wait).
+TEST_F(AssetBundleTest, InLockstepTheNextFrameHasTheOpen) {
+  const auto path = MakeSampleBundle();
+  MainThread::SetLockstep(true, std::chrono::seconds(20));
+  auto good = AssetBundle::LoadFromFileAsync(path.string());
+  auto missing = AssetBundle::LoadFromFileAsync((dataDir() / "nothing.bundle").string());
+  Step();
+  ASSERT_TRUE(good->IsDone());
+  EXPECT_NE(good->assetBundle(), nullptr) << good->error();
+  ASSERT_TRUE(missing->IsDone());
+  EXPECT_EQ(missing->assetBundle(), nullptr);
 }
 
 TEST_F(AssetBundleTest, MissingFileGivesNoBundle) {
