@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "TestEngine.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/RouteLaunch.h"
@@ -84,15 +85,7 @@ class DirectDrive : public testing_support::EngineTest {
   DirectDrive() { game::RegisterGameScenes(); }
 
   // Bundle opens finish on a worker thread, so the bound is wall time.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Step();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
+  bool StepUntil(const std::function<bool()>& done) { return testing_support::StepUntil(eng(), done); }
   static std::string Playing(const engine::Ref<engine::AudioSource>& s) {
     return s && s->isPlaying() && s->clip ? s->clip->name : "-";
   }
