@@ -374,7 +374,7 @@ class Generator {
     json config;
     std::vector<engine::BundleItem> entries;
     for (int band = 0; band < 15; ++band) {
-      char name[16];
+      char name[24];
       std::snprintf(name, sizeof name, "Track_%02d", band);
       config[kTrackKeys[band]] = name;
       entries.push_back(Wav(name, TrackBand(recipe, band)));
