@@ -26,6 +26,7 @@
 #include "game/scenes/routes/CustomCameraStep.h"
 #include "game/scenes/routes/CustomModeTemplates.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/StepSupport.h"
 #include "game/scenes/routes/TrainTemplates.h"
 #include "kits/railroad/TrainControlsPanel.h"
 
@@ -68,17 +69,6 @@ GameObject* Deactivate(GameObject* go) {
 
 Transform* CanvasChild(const RouteSceneObjects& o, const char* name) {
   return o.canvas ? o.canvas->transform()->Find(name) : nullptr;
-}
-
-// A component anywhere in the scene being built (the scene's objects are not live yet, so
-// FindObjectOfType does not see them).
-template <class T>
-T* InBuiltScene() {
-  Scene* scene = SceneManager::settingsScene();
-  if (!scene) return nullptr;
-  for (GameObject* root : scene->GetRootGameObjects())
-    if (T* found = root->GetComponentInChildren<T>(true)) return found;
-  return nullptr;
 }
 
 // The career train's builder, its controls and its camera rig stay in the scene, asleep.

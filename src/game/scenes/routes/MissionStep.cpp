@@ -23,6 +23,7 @@
 #include "game/flow/missions/WashingPlantTrigger.h"
 #include "game/scenes/routes/MissionDialogueBox.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/StepSupport.h"
 #include "game/scenes/routes/ShuntingStep.h"
 
 using namespace engine;
@@ -36,18 +37,6 @@ namespace {
 constexpr const char* kCharacter = "Depot Supervisor";
 constexpr int kBrushes = 4;
 constexpr int kSprinklers = 3;
-
-GameObject* VolumeOfKind(const RouteSceneObjects& o, const std::string& kind) {
-  if (!o.layout) return nullptr;
-  for (size_t i = 0; i < o.layout->volumes.size() && i < o.volumes.size(); ++i)
-    if (o.layout->volumes[i].kind == kind) return o.volumes[i];
-  return nullptr;
-}
-
-Ref<GameObject> Child(GameObject* parent, const char* path) {
-  Transform* t = parent ? parent->transform()->Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
 
 std::shared_ptr<AnimatorController> BrushController() {
   auto c = std::make_shared<AnimatorController>();

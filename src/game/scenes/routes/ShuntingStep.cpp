@@ -25,6 +25,7 @@
 #include "game/scenes/routes/CustomModeTemplates.h"
 #include "game/scenes/routes/MissionDialogueBox.h"
 #include "game/scenes/routes/RouteBuilder.h"
+#include "game/scenes/routes/StepSupport.h"
 #include "kits/railroad/Locomotive.h"
 #include "kits/railroad/RouteManager.h"
 #include "kits/railroad/TrainControlsPanel.h"
@@ -82,27 +83,6 @@ constexpr int kBufferStopLine = 8;
 constexpr int kShunterRoute = 5;
 constexpr float kShunterPosition = 0.97f;
 const Color kMarkerColour{1.0f, 0.75f, 0.1f, 1};
-
-GameObject* VolumeOfKind(const RouteSceneObjects& o, const std::string& kind) {
-  if (!o.layout) return nullptr;
-  for (size_t i = 0; i < o.layout->volumes.size() && i < o.volumes.size(); ++i)
-    if (o.layout->volumes[i].kind == kind) return o.volumes[i];
-  return nullptr;
-}
-
-Ref<GameObject> Child(GameObject* parent, const char* path) {
-  Transform* t = parent ? parent->transform()->Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-
-template <class T>
-T* InBuiltScene() {
-  Scene* scene = SceneManager::settingsScene();
-  if (!scene) return nullptr;
-  for (GameObject* root : scene->GetRootGameObjects())
-    if (T* found = root->GetComponentInChildren<T>(true)) return found;
-  return nullptr;
-}
 
 void PlayLine(int index) {
   if (Dilouge* lines = Dilouge::instance.get()) lines->PlayDialogue(index);
